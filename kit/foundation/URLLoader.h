@@ -1,0 +1,107 @@
+#pragma once
+// HTTP and HTTPS transfers with libcurl, standing in for NSURLConnection.
+//
+// One multi handle on one network thread carries every asynchronous
+// transfer (connection and TLS session reuse). A completion runs on the
+// TaskQueue that the caller named, exactly once. A synchronous send blocks
+// only its calling thread (never call it on the main thread).
+//
+// Rules: only http and https, also on redirects (followed, bounded); TLS
+// always verified, trusting the system's authorities plus the file in the
+// setting KIT_CA_FILE; routes in KIT_NET_ROUTES ("host:port=address:port,…")
+// send a real host name to another address, as a hosts file would; the
+// platform's 60 s time-out is an idle time-out, not a total one; the body is
+// capped (a larger one is a transport error); gzip is decoded; no cookies,
+// no cache. The path is sent exactly as given, so the caller's encoding
+// decides it.
+//
+// A reply is received when there is a response and no transport error; an
+// HTTP error status is a reply, not a transport error; a body cut short is a
+// transport error.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "kit/foundation/TaskQueue.h"
+
+namespace kit {
+
+using HeaderList = std::vector<std::pair<std::string, std::string>>;
+
+struct URLRequest {
+  std::string url;  // absolute text; unusable text fails with BadURL
+  std::string method = "GET";
+  HeaderList headers;
+  std::optional<std::string> body;
+  double timeoutSeconds = 60.0;
+
+  // setValue:forHTTPHeaderField: replaces every value of the field;
+  // addValue:forHTTPHeaderField: adds one more (joined by ", ").
+  void setValue(const std::string& value, const std::string& field);
+  void addValue(const std::string& value, const std::string& field);
+  std::optional<std::string> valueForHTTPHeaderField(const std::string& field) const;
+};
+
+struct URLResponse {
+  long statusCode = 0;
+  std::string url;  // the final address, after redirects
+  HeaderList headers;
+  std::optional<std::string> header(const std::string& field) const;  // case-insensitive
+};
+
+struct URLError {
+  enum class Code {
+    BadURL,            // no usable address
+    UnsupportedScheme, // not http or https, also on a redirect
+    CannotConnect,     // refused, unreachable, name not resolved
+    TimedOut,
+    SecureConnection,  // TLS handshake or certificate verification failed
+    NetworkLost,       // connection dropped, body cut short
+    TooLarge,          // body above the cap
+    TooManyRedirects,
+    Cancelled,
+    Other,
+  };
+  Code code = Code::Other;
+  std::string message;
+};
+
+struct URLResult {
+  std::optional<URLResponse> response;
+  std::string body;
+  std::optional<URLError> error;
+  bool received() const { return response.has_value() && !error.has_value(); }
+};
+
+class URLLoader {
+ public:
+  using Completion = std::function<void(URLResult)>;
+
+  static URLLoader& shared();
+
+  // Returns at once; the completion runs once on `queue`. The queue must
+  // outlive the transfer.
+  void send(URLRequest request, TaskQueue& queue, Completion completion);
+  URLResult sendSynchronous(URLRequest request);
+
+  static constexpr size_t kMaxBodyBytes = 64u * 1024u * 1024u;
+
+  // Routes and trust, read from settings on each transfer so tests and the
+  // sample host can change them while running.
+  static void addRoute(const std::string& hostPort, const std::string& addressPort);
+  static void clearRoutes();
+
+  // Number of transfers in flight (tests and benchmarks).
+  size_t activeTransfers() const;
+
+ private:
+  URLLoader();
+  ~URLLoader();
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace kit

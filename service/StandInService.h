@@ -1,0 +1,93 @@
+#pragma once
+// The stand-in for the maker's web service: a real HTTPS server (service
+// host and video host, told apart by the Host header) and a real HTTP server
+// (the publisher details only), on ephemeral loopback ports, answering from
+// the data set in service/data/. Tests script any route and read back every
+// request received. A request to a host or scheme that does not serve its
+// path is answered 404 (or refused, for a host the service does not know).
+//
+// Threading: every member is thread-safe; handlers run on the servers'
+// worker threads.
+//
+//   tavrin::service::StandInService service;
+//   service.start();                       // throws std::runtime_error on failure
+//   for (auto& [from, to] : service.routes()) kit::URLLoader::addRoute(from, to);
+//   service.script("GET", kServiceHost, "/adwall/categories.json", {.status = 500});
+//   ... service.requests() ...
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tavrin::service {
+
+inline constexpr const char* kServiceHost = "api.tavrinmedia.com";
+inline constexpr const char* kVideoHost = "video.tavrinmedia.com";
+
+struct RecordedRequest {
+  std::string host;    // from the Host header, without the port
+  std::string scheme;  // "http" or "https"
+  std::string method;
+  std::string path;    // as sent, still percent-encoded
+  std::string query;   // as sent, without "?", still percent-encoded
+  std::multimap<std::string, std::string> params;   // decoded query pairs
+  std::vector<std::pair<std::string, std::string>> headers;
+  std::string body;
+  std::optional<std::string> header(const std::string& name) const;  // case-insensitive
+};
+
+struct ScriptedReply {
+  enum class Fault { None, DropConnection, CutShortBody };
+  int status = 200;
+  std::string body;
+  std::string contentType = "application/json";
+  std::vector<std::pair<std::string, std::string>> headers;
+  double delaySeconds = 0;
+  Fault fault = Fault::None;
+};
+
+class StandInService {
+ public:
+  StandInService();  // loads the default data set
+  ~StandInService(); // stops
+  StandInService(const StandInService&) = delete;
+  StandInService& operator=(const StandInService&) = delete;
+
+  void start();
+  void stop();
+
+  int httpsPort() const;
+  int httpPort() const;
+  // host:port → 127.0.0.1:port for the service host (443 and 80) and the
+  // video host (443), for kit::URLLoader::addRoute.
+  std::vector<std::pair<std::string, std::string>> routes() const;
+  // The test certificate authority that signed the server's certificate.
+  static std::string caFile();
+  // A self-signed certificate that nothing trusts, and its key.
+  static std::string untrustedCertFile();
+  static std::string untrustedKeyFile();
+
+  // Scripts a reply for method + host + path (exact path, without query).
+  // A scripted route wins over the data set until clearScripts().
+  // `times` < 0: every request; else only the next `times` requests.
+  void script(const std::string& method, const std::string& host, const std::string& path,
+              ScriptedReply reply, int times = -1);
+  void clearScripts();
+
+  std::vector<RecordedRequest> requests() const;
+  // The requests whose path equals `path`.
+  std::vector<RecordedRequest> requestsTo(const std::string& path) const;
+  void clearRequests();
+
+  // The addresses of media files that the data set hands out
+  // ("https://api.tavrinmedia.com/media/NAME").
+  static std::string mediaURL(const std::string& name);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace tavrin::service
