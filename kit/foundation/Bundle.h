@@ -1,0 +1,37 @@
+#pragma once
+// Bundles: the host app's main bundle (only its name is read) and the
+// framework's resource bundle.
+//
+// The resource bundle's directory is the setting KIT_RESOURCE_DIR, else the
+// installed share/TavrinMedia/ beside the library, else the source tree's
+// resources/ of a development build.
+//
+// Threading: thread-safe.
+#include <optional>
+#include <string>
+
+namespace kit {
+
+class Bundle {
+ public:
+  static Bundle& mainBundle();
+  static Bundle& bundleForClass();  // the framework's resources
+
+  // "CFBundleName": KIT_BUNDLE_NAME, else the executable's file name; none
+  // when neither can be read.
+  std::optional<std::string> name() const;
+  void setName(std::optional<std::string> name);  // for tests and hosts
+
+  const std::string& resourcePath() const;  // directory, no trailing "/"
+  // "<resources>/<name>.<type>" when that file exists; none otherwise.
+  // Names that would leave the bundle ("..", "/") give none.
+  std::optional<std::string> pathForResource(const std::string& name, const std::string& type) const;
+
+ private:
+  enum class Kind { Main, Framework };
+  explicit Bundle(Kind kind);
+  Kind kind_;
+  std::string resourcePath_;
+};
+
+}  // namespace kit

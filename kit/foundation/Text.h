@@ -1,0 +1,31 @@
+#pragma once
+// Text helpers with the platform's rules (UTF-8 text in, UTF-8 text out).
+//
+// Threading: stateless.
+#include <cstddef>
+#include <string>
+
+namespace kit::text {
+
+// Whitespace = Unicode space separators and tab; with newlines adds CR, LF,
+// NEL, U+2028 and U+2029.
+std::string trimWhitespace(const std::string& s);
+std::string trimWhitespaceAndNewlines(const std::string& s);
+std::string lowercase(const std::string& s);  // also non-ASCII letters
+std::string uppercase(const std::string& s);
+
+// Length and ranges in UTF-16 code units, as text fields count them.
+size_t utf16Length(const std::string& s);
+// Replaces the UTF-16 range [location, location+length) with `replacement`;
+// a range that splits a surrogate pair or lies outside gives the text unchanged.
+std::string replaceUTF16Range(const std::string& s, size_t location, size_t length,
+                              const std::string& replacement);
+
+// integerValue / doubleValue: the leading number after blanks, else 0.
+long long integerValue(const std::string& s);
+double doubleValue(const std::string& s);
+// boolValue: after blanks, an optional sign and zeros, starts with Y, y, T, t
+// or a digit 1–9.
+bool boolValue(const std::string& s);
+
+}  // namespace kit::text
