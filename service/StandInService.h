@@ -40,10 +40,12 @@ struct RecordedRequest {
 
 struct ScriptedReply {
   enum class Fault { None, DropConnection, CutShortBody };
+  // Every member has an initializer so that designated initializers such
+  // as {.status = 500} compile cleanly under -Wextra.
   int status = 200;
-  std::string body;
+  std::string body{};
   std::string contentType = "application/json";
-  std::vector<std::pair<std::string, std::string>> headers;
+  std::vector<std::pair<std::string, std::string>> headers{};
   double delaySeconds = 0;
   Fault fault = Fault::None;
 };
@@ -51,6 +53,9 @@ struct ScriptedReply {
 class StandInService {
  public:
   StandInService();  // loads the default data set
+  // Loads the data set of another folder (same files as service/data/).
+  // Throws std::runtime_error when a file is missing or not valid JSON.
+  explicit StandInService(const std::string& dataDir);
   ~StandInService(); // stops
   StandInService(const StandInService&) = delete;
   StandInService& operator=(const StandInService&) = delete;
@@ -69,8 +74,11 @@ class StandInService {
   static std::string untrustedCertFile();
   static std::string untrustedKeyFile();
 
-  // Scripts a reply for method + host + path (exact path, without query).
-  // A scripted route wins over the data set until clearScripts().
+  // Scripts a reply for method + host + path (exact path, without query;
+  // matched against the path as sent and as decoded; an empty host matches
+  // every host). Applies to both servers. A scripted route wins over the
+  // data set until clearScripts(); several scripts for one route are used in
+  // the order they were added, each until its count runs out.
   // `times` < 0: every request; else only the next `times` requests.
   void script(const std::string& method, const std::string& host, const std::string& path,
               ScriptedReply reply, int times = -1);
@@ -80,6 +88,11 @@ class StandInService {
   // The requests whose path equals `path`.
   std::vector<RecordedRequest> requestsTo(const std::string& path) const;
   void clearRequests();
+
+  // Forgets the survey profiles made and restarts the ticket ids.
+  void resetState();
+
+  static std::string defaultDataDir();
 
   // The addresses of media files that the data set hands out
   // ("https://api.tavrinmedia.com/media/NAME").

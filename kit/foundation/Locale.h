@@ -12,6 +12,9 @@ struct Locale {
   std::string identifier = "en_US";
   std::string decimalSeparator = ".";
   std::string groupingSeparator = ",";
+  // Grouping starts only with this many digits in the highest group's place
+  // (2 in Spanish and Polish: 1234 but 12.345).
+  int minimumGroupingDigits = 1;
 
   static Locale current();
   static void setCurrent(Locale locale);

@@ -82,12 +82,14 @@ class OperationQueue : public TaskQueue {
  private:
   void workerLoop();
   void spawnIfNeeded();  // with mutex_ held
+  int effectiveMaxLocked() const;
 
   std::string name_;
   mutable std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable idle_;
   std::deque<std::shared_ptr<Operation>> pending_;
+  std::vector<std::shared_ptr<Operation>> executing_;  // for cancelAllOperations
   std::vector<std::thread> workers_;
   int maxCount_;
   int running_ = 0;

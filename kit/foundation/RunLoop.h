@@ -47,6 +47,8 @@ class ManualClock : public Clock {
  public:
   ManualClock();
   TimePoint now() const override;
+  // Also wakes the main run loop, so that a waiting runUntil() sees the
+  // timers that became due.
   void advance(Duration by);
 
  private:
@@ -87,8 +89,15 @@ class RunLoop : public TaskQueue {
   size_t pendingCount() const;
 
  private:
+  friend class ManualClock;
   RunLoop();
-  bool runReady(bool wait, Duration maxWait);
+  // Runs the tasks that are ready at the start of the turn (due timers
+  // included); stops early once `stopWhen` holds. Returns how many ran.
+  int runTurn(const std::function<bool()>* stopWhen);
+  // Blocks until there may be work, the clock moved, stop() or `deadline`.
+  void waitForWork(TimePoint deadline);
+  void moveDueTimersLocked(TimePoint now);
+  void clockAdvanced();
 
   mutable std::mutex mutex_;
   std::condition_variable wake_;
@@ -98,6 +107,7 @@ class RunLoop : public TaskQueue {
   std::function<void()> afterTask_;
   std::thread::id mainThread_;
   bool stopped_ = false;
+  unsigned long clockGeneration_ = 0;  // bumped by ManualClock::advance
 };
 
 // dispatch_get_main_queue()

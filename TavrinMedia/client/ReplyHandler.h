@@ -1,0 +1,120 @@
+#pragma once
+// Internal: how every request of the client reads its reply and calls back.
+//
+// A handler has three parts:
+//   build    runs on the connection queue when a reply was received, before
+//            the status is looked at; it turns the reply into the request's
+//            model values (reading the JSON through common/JSONReader.h);
+//   deliver  runs on the main queue with the status and the built values and
+//            calls exactly one of the caller's callbacks;
+//   failure  runs on the main queue instead when no reply was received (no
+//            response, or a transport error).
+// All three are moved into the main-queue task, so whatever they hold (a
+// waiting screen) is released on the main thread, after the one callback.
+//
+//   client::send(std::move(request), client::ReplyHandler<std::vector<Item>>{
+//       .build = [](const client::Reply& reply) { return readItems(reply.json()); },
+//       .deliver = [callback](long status, std::vector<Item>&& items) { callback(std::move(items)); },
+//       .failure = std::move(failure)});
+//
+// Threading: send() may be called from any thread; it returns at once.
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "kit/foundation/RunLoop.h"
+#include "kit/foundation/URLLoader.h"
+#include "TavrinMedia/client/TavrinRestAPI.h"
+
+namespace tavrin::client {
+
+// A received reply, as the builder sees it on the connection queue.
+class Reply {
+ public:
+  Reply(long status, const std::string& body) : status_(status), body_(body) {}
+  long status() const { return status_; }
+  const std::string& body() const { return body_; }
+  // The body read as JSON, once, on first use; a discarded value (neither
+  // object nor list nor anything else readable) when the body is not JSON.
+  const nlohmann::json& json() const {
+    if (!json_) json_ = nlohmann::json::parse(body_, nullptr, false);
+    return *json_;
+  }
+
+ private:
+  long status_;
+  const std::string& body_;
+  mutable std::optional<nlohmann::json> json_;
+};
+
+// For requests whose callbacks take no values built from the body.
+struct NoValue {};
+
+template <class Model>
+struct ReplyHandler {
+  std::function<Model(const Reply&)> build;            // none: a default Model
+  std::function<void(long status, Model&& model)> deliver;
+  std::function<void()> failure;
+};
+
+// Posts `failure` to the main queue: for a request that cannot be sent.
+inline void failLater(std::function<void()> failure) {
+  kit::mainQueue().post([failure = std::move(failure)] {
+    if (failure) failure();
+  });
+}
+
+// The completion to hand to kit::URLLoader: reads, builds, then posts.
+template <class Model>
+kit::URLLoader::Completion completion(ReplyHandler<Model> handler) {
+  // Shared so that a copy of the completion cannot run the handler twice.
+  auto pending = std::make_shared<std::optional<ReplyHandler<Model>>>(std::move(handler));
+  return [pending](kit::URLResult result) {
+    if (!*pending) return;
+    auto task = std::make_shared<std::pair<ReplyHandler<Model>, std::optional<Model>>>(
+        std::move(**pending), std::nullopt);
+    pending->reset();
+    long status = 0;
+    if (result.received()) {
+      status = result.response->statusCode;
+      Reply reply(status, result.body);
+      try {
+        if (task->first.build) {
+          task->second = task->first.build(reply);
+        } else if constexpr (std::is_default_constructible_v<Model>) {
+          task->second = Model{};
+        }
+      } catch (const std::exception&) {
+        // A builder must not throw; if one does, the caller still hears once.
+        task->second.reset();
+      }
+    }
+    kit::mainQueue().post([task = std::move(task), status]() {
+      auto& [h, model] = *task;
+      if (model) {
+        if (h.deliver) h.deliver(status, std::move(*model));
+      } else if (h.failure) {
+        h.failure();
+      }
+      // Release the callbacks here, on the main thread, not when the last
+      // copy of this task happens to go away.
+      h = ReplyHandler<Model>{};
+      model.reset();
+    });
+  };
+}
+
+// Sends `request` on the client's connection queue.
+template <class Model>
+void send(kit::URLRequest request, ReplyHandler<Model> handler) {
+  kit::URLLoader::shared().send(std::move(request), TavrinRestAPI::sharedInstance().connectionQueue(),
+                                completion(std::move(handler)));
+}
+
+}  // namespace tavrin::client

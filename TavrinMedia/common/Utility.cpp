@@ -1,0 +1,58 @@
+#include "TavrinMedia/common/Utility.h"
+
+#include <regex>
+
+#include "kit/foundation/Dates.h"
+#include "kit/foundation/Locale.h"
+#include "kit/system/Reachability.h"
+
+namespace tavrin {
+
+namespace {
+
+// The longest address a mail system accepts; also keeps the backtracking
+// matcher's depth bounded for hostile input.
+constexpr size_t kMaxEmailLength = 254;
+
+const std::regex& emailPattern() {
+  // Made once; matching with a const regex is safe on several threads.
+  static const std::regex pattern("[A-Z0-9a-z._%+-]+@[A-Za-z0-9.-]+\\.[A-Za-z]{2,63}",
+                                  std::regex::ECMAScript | std::regex::optimize);
+  return pattern;
+}
+
+constexpr const char* kSourcePattern = "yyyy-MM-dd'T'HH:mm:ss";
+constexpr const char* kDestinationPattern = "MM/dd/yyyy hh:mm:ss";
+constexpr size_t kTimestampLength = 19;
+
+}  // namespace
+
+bool Utility::isValidEmail(const std::optional<std::string>& text) {
+  if (!text || text->size() > kMaxEmailLength) return false;
+  return std::regex_match(*text, emailPattern());
+}
+
+std::string Utility::formatCredits(double amount) {
+  if (amount == 0) amount = 0;  // no "-0"
+  kit::Locale locale = kit::Locale::current();
+  // The grouping follows no region: always "," from the thousands on.
+  locale.groupingSeparator.assign(1, ',');
+  locale.minimumGroupingDigits = 1;
+  std::string digits = kit::formatDecimal(amount, locale);
+  if (!digits.empty() && digits.front() == '-') return digits;
+  digits.insert(digits.begin(), '+');
+  return digits;
+}
+
+std::string Utility::dateStringFromString(const std::optional<std::string>& text) {
+  if (!text) return {};
+  if (text->size() < kTimestampLength) return *text;
+  std::optional<kit::Date> date = kit::parseDate(text->substr(0, kTimestampLength), kSourcePattern);
+  if (!date) return *text;
+  const bool morning = kit::fieldsOf(*date).hour < 12;
+  return kit::formatDate(*date, kDestinationPattern) + (morning ? " AM" : " PM");
+}
+
+bool Utility::isNetworkAvailable() { return kit::Reachability::shared().isInternetReachable(); }
+
+}  // namespace tavrin

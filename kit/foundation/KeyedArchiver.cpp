@@ -1,0 +1,318 @@
+#include "kit/foundation/KeyedArchiver.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include <plist/plist.h>
+
+namespace kit {
+
+namespace {
+
+// The archive's layout: { "$version": 1, "$top": { key: value, … } }.
+constexpr const char* kTopKey = "$top";
+constexpr const char* kVersionKey = "$version";
+constexpr std::uint64_t kVersion = 1;
+
+// libplist parses and frees nested containers recursively, and copies a
+// container once for every reference to it: a few hundred kilobytes of nested
+// arrays overflow the stack, and a few containers that each refer many times
+// to the next expand without bound. Our archives hold two containers, each
+// referred to once; bytes of another shape are not ours and are refused unread.
+constexpr std::size_t kMaxContainers = 16;
+
+struct PlistFree {
+  void operator()(void* node) const { plist_free(static_cast<plist_t>(node)); }
+};
+using PlistPtr = std::unique_ptr<void, PlistFree>;
+
+struct CFree {
+  void operator()(void* p) const { std::free(p); }
+};
+
+// libplist writes a text through UTF-16 and ends it at the first NUL, so a
+// text that is not clean UTF-8 is stored as data to come back byte for byte.
+bool isCleanUTF8(const std::string& s) {
+  std::size_t i = 0;
+  const std::size_t n = s.size();
+  while (i < n) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c == 0) return false;
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    std::size_t len;
+    std::uint32_t cp;
+    if ((c & 0xE0) == 0xC0) {
+      len = 2;
+      cp = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+      len = 3;
+      cp = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+      len = 4;
+      cp = c & 0x07;
+    } else {
+      return false;
+    }
+    if (n - i < len) return false;
+    for (std::size_t k = 1; k < len; ++k) {
+      const auto cc = static_cast<unsigned char>(s[i + k]);
+      if ((cc & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (cc & 0x3F);
+    }
+    const bool overlong = (len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000);
+    if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    i += len;
+  }
+  return true;
+}
+
+std::uint64_t readBigEndian(const unsigned char* p, std::size_t size) {
+  std::uint64_t v = 0;
+  for (std::size_t i = 0; i < size; ++i) v = (v << 8) | p[i];
+  return v;
+}
+
+// Walks the offset table and the reference lists of a binary property list,
+// without parsing its values, to see that it has few containers and that no
+// container is referred to twice.
+bool isSafeToParse(std::string_view bytes) {
+  constexpr std::size_t kHeader = 8;
+  constexpr std::size_t kTrailer = 32;
+  if (bytes.size() < kHeader + kTrailer || bytes.substr(0, 6) != "bplist") return false;
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto* trailer = data + bytes.size() - kTrailer;
+  const std::size_t offsetSize = trailer[6];
+  const std::size_t refSize = trailer[7];
+  const std::uint64_t objectCount = readBigEndian(trailer + 8, 8);
+  const std::uint64_t topObject = readBigEndian(trailer + 16, 8);
+  const std::uint64_t tableOffset = readBigEndian(trailer + 24, 8);
+  const std::size_t tableEnd = bytes.size() - kTrailer;
+  if (offsetSize < 1 || offsetSize > 8 || refSize < 1 || refSize > 8 || tableOffset > tableEnd) return false;
+  if (objectCount > (tableEnd - tableOffset) / offsetSize || topObject >= objectCount) return false;
+
+  auto offsetOf = [&](std::uint64_t index) {
+    return readBigEndian(data + tableOffset + index * offsetSize, offsetSize);
+  };
+  auto isContainer = [&](std::uint64_t offset) {
+    const unsigned kind = data[offset] >> 4;
+    return kind == 0xA || kind == 0xC || kind == 0xD;
+  };
+
+  std::vector<std::uint8_t> referenced(objectCount, 0);
+  referenced[topObject] = 1;
+  std::size_t containers = 0;
+  for (std::uint64_t i = 0; i < objectCount; ++i) {
+    std::uint64_t pos = offsetOf(i);
+    if (pos >= tableEnd) return false;
+    if (!isContainer(pos)) continue;
+    if (++containers > kMaxContainers) return false;
+
+    const bool isDict = (data[pos] >> 4) == 0xD;
+    std::uint64_t count = data[pos] & 0x0F;
+    ++pos;
+    if (count == 0x0F) {  // the count follows as an integer object
+      if (pos >= tableEnd || (data[pos] >> 4) != 0x1) return false;
+      const std::size_t size = std::size_t{1} << (data[pos] & 0x0F);
+      ++pos;
+      if (size > 8 || tableEnd - pos < size) return false;
+      count = readBigEndian(data + pos, size);
+      pos += size;
+    }
+    const std::uint64_t room = (tableEnd - pos) / refSize;
+    if (count > room || (isDict && count > room / 2)) return false;
+    const std::uint64_t refs = isDict ? count * 2 : count;
+    for (std::uint64_t r = 0; r < refs; ++r) {
+      const std::uint64_t target = readBigEndian(data + pos + r * refSize, refSize);
+      if (target >= objectCount) return false;
+      const std::uint64_t targetOffset = offsetOf(target);
+      if (targetOffset >= tableEnd) return false;
+      if (isContainer(targetOffset) && referenced[target]++) return false;
+    }
+  }
+  return true;
+}
+
+bool usableKey(std::string_view key) { return key.find('\0') == std::string_view::npos; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+void KeyedArchiver::encodeObject(const std::optional<std::string>& text, std::string_view key) {
+  if (!usableKey(key)) return;
+  if (!text) {
+    if (auto it = values_.find(key); it != values_.end()) values_.erase(it);
+    return;
+  }
+  values_.insert_or_assign(std::string(key), *text);
+}
+
+void KeyedArchiver::encodeBool(bool value, std::string_view key) {
+  if (usableKey(key)) values_.insert_or_assign(std::string(key), value);
+}
+
+void KeyedArchiver::encodeInteger(std::int64_t value, std::string_view key) {
+  if (usableKey(key)) values_.insert_or_assign(std::string(key), value);
+}
+
+void KeyedArchiver::encodeDouble(double value, std::string_view key) {
+  if (usableKey(key)) values_.insert_or_assign(std::string(key), value);
+}
+
+std::string KeyedArchiver::encodedData() const {
+  PlistPtr root(plist_new_dict());
+  plist_t top = plist_new_dict();
+  for (const auto& [key, value] : values_) {
+    plist_t node = nullptr;
+    if (const auto* text = std::get_if<std::string>(&value)) {
+      node = isCleanUTF8(*text) ? plist_new_string(text->c_str()) : plist_new_data(text->data(), text->size());
+    } else if (const auto* b = std::get_if<bool>(&value)) {
+      node = plist_new_bool(*b ? 1 : 0);
+    } else if (const auto* i = std::get_if<std::int64_t>(&value)) {
+      node = plist_new_uint(static_cast<std::uint64_t>(*i));
+    } else {
+      node = plist_new_real(std::get<double>(value));
+    }
+    plist_dict_set_item(top, key.c_str(), node);  // the dictionary owns the node
+  }
+  plist_dict_set_item(root.get(), kVersionKey, plist_new_uint(kVersion));
+  plist_dict_set_item(root.get(), kTopKey, top);
+
+  char* raw = nullptr;
+  std::uint32_t length = 0;
+  plist_to_bin(root.get(), &raw, &length);
+  std::unique_ptr<char, CFree> bin(raw);
+  return bin ? std::string(bin.get(), length) : std::string();
+}
+
+// ---------------------------------------------------------------------------
+
+// The parsed property list stays whole and is searched by key: listing a
+// dictionary's keys asserts in libplist when a key holds a NUL character.
+struct KeyedUnarchiver::Tree {
+  PlistPtr root;
+  plist_t top = nullptr;  // inside root
+};
+
+KeyedUnarchiver::KeyedUnarchiver(std::string_view bytes) {
+  if (bytes.size() > std::numeric_limits<std::uint32_t>::max() || !isSafeToParse(bytes)) return;
+  plist_t raw = nullptr;
+  plist_from_bin(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &raw);
+  auto tree = std::make_unique<Tree>();
+  tree->root.reset(raw);
+  if (!tree->root || plist_get_node_type(tree->root.get()) != PLIST_DICT) return;
+  tree->top = plist_dict_get_item(tree->root.get(), kTopKey);
+  if (!tree->top || plist_get_node_type(tree->top) != PLIST_DICT) return;
+  tree_ = std::move(tree);
+}
+
+KeyedUnarchiver::~KeyedUnarchiver() = default;
+KeyedUnarchiver::KeyedUnarchiver(KeyedUnarchiver&&) noexcept = default;
+KeyedUnarchiver& KeyedUnarchiver::operator=(KeyedUnarchiver&&) noexcept = default;
+
+void* KeyedUnarchiver::find(std::string_view key) const {
+  if (!tree_ || !usableKey(key)) return nullptr;
+  return plist_dict_get_item(tree_->top, std::string(key).c_str());
+}
+
+bool KeyedUnarchiver::containsValueForKey(std::string_view key) const {
+  const auto node = find(key);
+  if (!node) return false;
+  switch (plist_get_node_type(node)) {
+    case PLIST_STRING:
+    case PLIST_DATA:
+    case PLIST_BOOLEAN:
+    case PLIST_UINT:
+    case PLIST_REAL:
+      return true;
+    default:
+      return false;  // not a kind that this coder writes
+  }
+}
+
+std::optional<std::string> KeyedUnarchiver::decodeObjectForKey(std::string_view key) const {
+  const auto node = find(key);
+  if (!node) return std::nullopt;
+  std::uint64_t length = 0;
+  const char* bytes = nullptr;
+  switch (plist_get_node_type(node)) {
+    case PLIST_STRING:
+      bytes = plist_get_string_ptr(node, &length);
+      break;
+    case PLIST_DATA:  // a text that was not clean UTF-8
+      bytes = plist_get_data_ptr(node, &length);
+      break;
+    default:
+      return std::nullopt;
+  }
+  return bytes ? std::string(bytes, length) : std::string();
+}
+
+bool KeyedUnarchiver::decodeBoolForKey(std::string_view key) const {
+  const auto node = find(key);
+  if (!node) return false;
+  switch (plist_get_node_type(node)) {
+    case PLIST_BOOLEAN: {
+      std::uint8_t b = 0;
+      plist_get_bool_val(node, &b);
+      return b != 0;
+    }
+    case PLIST_UINT: {
+      std::uint64_t u = 0;
+      plist_get_uint_val(node, &u);
+      return u != 0;
+    }
+    default:
+      return false;
+  }
+}
+
+std::int64_t KeyedUnarchiver::decodeIntegerForKey(std::string_view key) const {
+  const auto node = find(key);
+  if (!node) return 0;
+  switch (plist_get_node_type(node)) {
+    case PLIST_UINT: {
+      // libplist 2.2 keeps every integer unsigned; ours were written signed.
+      std::uint64_t u = 0;
+      plist_get_uint_val(node, &u);
+      return static_cast<std::int64_t>(u);
+    }
+    case PLIST_REAL: {
+      double d = 0;
+      plist_get_real_val(node, &d);
+      // 2^63 as a double; the range check keeps the conversion defined.
+      constexpr double kLimit = 9223372036854775808.0;
+      if (std::isfinite(d) && d > -kLimit && d < kLimit) return static_cast<std::int64_t>(d);
+      return 0;
+    }
+    default:
+      return 0;
+  }
+}
+
+double KeyedUnarchiver::decodeDoubleForKey(std::string_view key) const {
+  const auto node = find(key);
+  if (!node) return 0;
+  switch (plist_get_node_type(node)) {
+    case PLIST_REAL: {
+      double d = 0;
+      plist_get_real_val(node, &d);
+      return d;
+    }
+    case PLIST_UINT: {
+      std::uint64_t u = 0;
+      plist_get_uint_val(node, &u);
+      return static_cast<double>(static_cast<std::int64_t>(u));
+    }
+    default:
+      return 0;
+  }
+}
+
+}  // namespace kit

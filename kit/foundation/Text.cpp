@@ -1,0 +1,354 @@
+#include "kit/foundation/Text.h"
+
+#include <clocale>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <locale.h>
+#include <unordered_map>
+#include <vector>
+
+namespace kit::text {
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+// One decoded code point and the bytes it came from. Invalid bytes decode
+// one at a time as U+FFFD and are otherwise passed through untouched.
+struct CodePoint {
+  char32_t value;
+  size_t offset;
+  size_t length;
+  bool valid;
+};
+
+CodePoint decodeAt(const std::string& s, size_t i) {
+  const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+  const unsigned char b0 = byte(i);
+  if (b0 < 0x80) return {b0, i, 1, true};
+  size_t need = 0;
+  char32_t cp = 0;
+  char32_t min = 0;
+  if ((b0 & 0xE0) == 0xC0) {
+    need = 1, cp = b0 & 0x1F, min = 0x80;
+  } else if ((b0 & 0xF0) == 0xE0) {
+    need = 2, cp = b0 & 0x0F, min = 0x800;
+  } else if ((b0 & 0xF8) == 0xF0) {
+    need = 3, cp = b0 & 0x07, min = 0x10000;
+  } else {
+    return {kReplacement, i, 1, false};
+  }
+  if (i + need >= s.size()) return {kReplacement, i, 1, false};
+  for (size_t k = 1; k <= need; ++k) {
+    const unsigned char b = byte(i + k);
+    if ((b & 0xC0) != 0x80) return {kReplacement, i, 1, false};
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {kReplacement, i, 1, false};
+  return {cp, i, need + 1, true};
+}
+
+std::vector<CodePoint> decode(const std::string& s) {
+  std::vector<CodePoint> out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size();) {
+    CodePoint cp = decodeAt(s, i);
+    out.push_back(cp);
+    i += cp.length;
+  }
+  return out;
+}
+
+void append(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+bool isSpaceSeparatorOrTab(char32_t c) {
+  return c == 0x09 || c == 0x20 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
+         c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+bool isNewline(char32_t c) { return c == 0x0A || c == 0x0D || c == 0x85 || c == 0x2028 || c == 0x2029; }
+
+bool isBlank(char32_t c) { return isSpaceSeparatorOrTab(c) || isNewline(c); }
+
+template <typename Pred>
+std::string trim(const std::string& s, Pred isTrimmed) {
+  size_t begin = std::string::npos;
+  size_t end = 0;
+  for (size_t i = 0; i < s.size();) {
+    const CodePoint cp = decodeAt(s, i);
+    if (!cp.valid || !isTrimmed(cp.value)) {
+      if (begin == std::string::npos) begin = i;
+      end = i + cp.length;
+    }
+    i += cp.length;
+  }
+  if (begin == std::string::npos) return {};
+  return s.substr(begin, end - begin);
+}
+
+bool evenUpper(char32_t c) { return c % 2 == 0; }
+
+// Simple (one to one) lower-case mapping for Latin, Greek, Cyrillic,
+// Armenian and a few symbol letters. Language-neutral, like the platform's
+// lowercaseString without a locale.
+char32_t lowerOf(char32_t c) {
+  if (c < 0x80) return (c >= 'A' && c <= 'Z') ? c + 32 : c;
+  if (c >= 0xC0 && c <= 0xDE) return c == 0xD7 ? c : c + 32;
+  if (c < 0x100) return c;
+  if (c <= 0x17F) {
+    if (c == 0x130 || c == 0x131 || c == 0x138 || c == 0x149 || c == 0x17F) return c;
+    if (c == 0x178) return 0xFF;
+    if (c <= 0x137 || (c >= 0x14A && c <= 0x177)) return evenUpper(c) ? c + 1 : c;
+    return evenUpper(c) ? c : c + 1;  // 0x139–0x148, 0x179–0x17E: odd is upper
+  }
+  if (c <= 0x24F) {
+    switch (c) {
+      case 0x1C4: case 0x1C5: return 0x1C6;
+      case 0x1C7: case 0x1C8: return 0x1C9;
+      case 0x1CA: case 0x1CB: return 0x1CC;
+      case 0x1F1: case 0x1F2: return 0x1F3;
+      case 0x1F4: return 0x1F5;
+      default: break;
+    }
+    if (c >= 0x1CD && c <= 0x1DC) return evenUpper(c) ? c : c + 1;
+    if ((c >= 0x1DE && c <= 0x1EF) || (c >= 0x1F8 && c <= 0x21F) || (c >= 0x222 && c <= 0x233) ||
+        (c >= 0x246 && c <= 0x24F))
+      return evenUpper(c) ? c + 1 : c;
+    return c;
+  }
+  if (c >= 0x370 && c <= 0x3FF) {
+    if (c <= 0x373) return evenUpper(c) ? c + 1 : c;
+    switch (c) {
+      case 0x376: return 0x377;
+      case 0x37F: return 0x3F3;
+      case 0x386: return 0x3AC;
+      case 0x38C: return 0x3CC;
+      case 0x38E: return 0x3CD;
+      case 0x38F: return 0x3CE;
+      case 0x3CF: return 0x3D7;
+      case 0x3F4: return 0x3B8;
+      case 0x3F7: return 0x3F8;
+      case 0x3F9: return 0x3F2;
+      case 0x3FA: return 0x3FB;
+      case 0x3FD: return 0x37B;
+      case 0x3FE: return 0x37C;
+      case 0x3FF: return 0x37D;
+      default: break;
+    }
+    if (c >= 0x388 && c <= 0x38A) return c + 37;
+    if ((c >= 0x391 && c <= 0x3A1) || (c >= 0x3A3 && c <= 0x3AB)) return c + 32;
+    if (c >= 0x3D8 && c <= 0x3EF) return evenUpper(c) ? c + 1 : c;
+    return c;
+  }
+  if (c >= 0x400 && c <= 0x52F) {
+    if (c <= 0x40F) return c + 80;
+    if (c <= 0x42F) return c + 32;
+    if (c < 0x460) return c;
+    if (c <= 0x481 || (c >= 0x48A && c <= 0x4BF) || c >= 0x4D0) return evenUpper(c) ? c + 1 : c;
+    if (c == 0x4C0) return 0x4CF;
+    if (c >= 0x4C1 && c <= 0x4CE) return evenUpper(c) ? c : c + 1;
+    return c;
+  }
+  if (c >= 0x531 && c <= 0x556) return c + 48;
+  if (c >= 0x1E00 && c <= 0x1EFF) {
+    if (c == 0x1E9E) return 0xDF;
+    if (c <= 0x1E95 || c >= 0x1EA0) return evenUpper(c) ? c + 1 : c;
+    return c;
+  }
+  if (c >= 0x2160 && c <= 0x216F) return c + 16;
+  if (c >= 0x24B6 && c <= 0x24CF) return c + 26;
+  if (c >= 0xFF21 && c <= 0xFF3A) return c + 32;
+  return c;
+}
+
+const std::unordered_map<char32_t, char32_t>& upperTable() {
+  static const std::unordered_map<char32_t, char32_t> table = [] {
+    std::unordered_map<char32_t, char32_t> t;
+    for (char32_t c = 0; c < 0x10000; ++c) {
+      const char32_t lower = lowerOf(c);
+      if (lower != c) t.emplace(lower, c);  // the first (ASCII, then canonical) upper form wins
+    }
+    t[0xDF] = 0xDF;  // handled as "SS" below
+    t[0x3C2] = 0x3A3;
+    t[0xB5] = 0x39C;
+    t[0x17F] = 'S';
+    t[0x131] = 'I';
+    return t;
+  }();
+  return table;
+}
+
+char32_t upperOf(char32_t c) {
+  if (c < 0x80) return (c >= 'a' && c <= 'z') ? c - 32 : c;
+  const auto& table = upperTable();
+  auto it = table.find(c);
+  return it == table.end() ? c : it->second;
+}
+
+bool isCased(char32_t c) { return lowerOf(c) != c || upperOf(c) != c; }
+
+// Digits and such after the blanks, as the platform's scanner reads them.
+size_t skipBlanks(const std::string& s) {
+  size_t i = 0;
+  while (i < s.size()) {
+    const CodePoint cp = decodeAt(s, i);
+    if (!cp.valid || !isBlank(cp.value)) break;
+    i += cp.length;
+  }
+  return i;
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+locale_t cLocale() {
+  static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+  return locale;
+}
+
+}  // namespace
+
+std::string trimWhitespace(const std::string& s) { return trim(s, isSpaceSeparatorOrTab); }
+
+std::string trimWhitespaceAndNewlines(const std::string& s) { return trim(s, isBlank); }
+
+std::string lowercase(const std::string& s) {
+  const std::vector<CodePoint> cps = decode(s);
+  std::string out;
+  out.reserve(s.size());
+  for (size_t k = 0; k < cps.size(); ++k) {
+    const CodePoint& cp = cps[k];
+    if (!cp.valid) {
+      out.append(s, cp.offset, cp.length);
+    } else if (cp.value == 0x130) {
+      append(out, 'i');
+      append(out, 0x307);  // İ keeps its dot as a combining mark
+    } else if (cp.value == 0x3A3) {
+      // Final sigma: after a cased letter and not before one.
+      const bool after = k > 0 && cps[k - 1].valid && isCased(cps[k - 1].value);
+      const bool before = k + 1 < cps.size() && cps[k + 1].valid && isCased(cps[k + 1].value);
+      append(out, after && !before ? 0x3C2 : 0x3C3);
+    } else {
+      append(out, lowerOf(cp.value));
+    }
+  }
+  return out;
+}
+
+std::string uppercase(const std::string& s) {
+  std::string out;
+  out.reserve(s.size());
+  for (const CodePoint& cp : decode(s)) {
+    if (!cp.valid) {
+      out.append(s, cp.offset, cp.length);
+    } else if (cp.value == 0xDF) {
+      out += "SS";
+    } else {
+      append(out, upperOf(cp.value));
+    }
+  }
+  return out;
+}
+
+size_t utf16Length(const std::string& s) {
+  size_t units = 0;
+  for (size_t i = 0; i < s.size();) {
+    const CodePoint cp = decodeAt(s, i);
+    units += cp.value >= 0x10000 ? 2 : 1;
+    i += cp.length;
+  }
+  return units;
+}
+
+std::string replaceUTF16Range(const std::string& s, size_t location, size_t length,
+                              const std::string& replacement) {
+  if (length > std::numeric_limits<size_t>::max() - location) return s;
+  const size_t endUnit = location + length;
+  size_t units = 0;
+  size_t beginByte = std::string::npos;
+  size_t endByte = std::string::npos;
+  for (size_t i = 0;; ) {
+    if (units == location && beginByte == std::string::npos) beginByte = i;
+    if (units == endUnit) {
+      endByte = i;
+      break;
+    }
+    if (i >= s.size() || units > endUnit) break;
+    const CodePoint cp = decodeAt(s, i);
+    units += cp.value >= 0x10000 ? 2 : 1;
+    i += cp.length;
+  }
+  if (beginByte == std::string::npos || endByte == std::string::npos) return s;
+  return s.substr(0, beginByte) + replacement + s.substr(endByte);
+}
+
+long long integerValue(const std::string& s) {
+  size_t i = skipBlanks(s);
+  bool negative = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+  // Accumulate negatively so that the most negative value fits; clamp on overflow.
+  constexpr long long kMin = std::numeric_limits<long long>::min();
+  long long value = 0;
+  bool overflow = false;
+  for (; i < s.size() && isDigit(s[i]); ++i) {
+    const int digit = s[i] - '0';
+    if (value < (kMin + digit) / 10) {
+      overflow = true;
+      continue;
+    }
+    value = value * 10 - digit;
+  }
+  if (overflow) return negative ? kMin : std::numeric_limits<long long>::max();
+  if (negative) return value;
+  return value == kMin ? std::numeric_limits<long long>::max() : -value;
+}
+
+double doubleValue(const std::string& s) {
+  const size_t start = skipBlanks(s);
+  size_t i = start;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+  size_t digits = 0;
+  while (i < s.size() && isDigit(s[i])) ++i, ++digits;
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    while (i < s.size() && isDigit(s[i])) ++i, ++digits;
+  }
+  if (digits == 0) return 0.0;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    size_t j = i + 1;
+    if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
+    if (j < s.size() && isDigit(s[j])) {
+      while (j < s.size() && isDigit(s[j])) ++j;
+      i = j;
+    }
+  }
+  // Only the decimal form reaches strtod (no hex, inf or nan), in the C locale.
+  const std::string number = s.substr(start, i - start);
+  return strtod_l(number.c_str(), nullptr, cLocale());
+}
+
+bool boolValue(const std::string& s) {
+  size_t i = skipBlanks(s);
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+  while (i < s.size() && s[i] == '0') ++i;
+  if (i >= s.size()) return false;
+  const char c = s[i];
+  return c == 'Y' || c == 'y' || c == 'T' || c == 't' || (c >= '1' && c <= '9');
+}
+
+}  // namespace kit::text

@@ -1,0 +1,573 @@
+#include "kit/foundation/URLLoader.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <deque>
+#include <fstream>
+#include <future>
+#include <iterator>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <string_view>
+#include <thread>
+
+#include "kit/foundation/RunLoop.h"
+#include "kit/foundation/Settings.h"
+#include "kit/foundation/URL.h"
+
+namespace kit {
+namespace {
+
+bool equalsIgnoreCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
+           return lower(x) == lower(y);
+         });
+}
+
+std::string lowerASCII(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  }
+  return text;
+}
+
+std::string trimBlanks(const std::string& text) {
+  const auto first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return {};
+  const auto last = text.find_last_not_of(" \t\r\n");
+  return text.substr(first, last - first + 1);
+}
+
+std::optional<std::string> joinedValues(const HeaderList& headers, const std::string& field) {
+  std::optional<std::string> joined;
+  for (const auto& [name, value] : headers) {
+    if (!equalsIgnoreCase(name, field)) continue;
+    if (joined) {
+      *joined += ", ";
+      *joined += value;
+    } else {
+      joined = value;
+    }
+  }
+  return joined;
+}
+
+// An HTTP token (method or field name): nothing that could split the request.
+bool isToken(const std::string& text) {
+  if (text.empty()) return false;
+  static constexpr std::string_view kExtra = "!#$%&'*+-.^_`|~";
+  return std::all_of(text.begin(), text.end(), [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+           kExtra.find(c) != std::string_view::npos;
+  });
+}
+
+bool isSafeFieldValue(const std::string& text) {
+  return text.find_first_of("\r\n", 0) == std::string::npos && text.find('\0') == std::string::npos;
+}
+
+std::optional<std::string> readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream contents;
+  contents << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return contents.str();
+}
+
+struct EasyCleanup {
+  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+struct ListCleanup {
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+using EasyHandle = std::unique_ptr<CURL, EasyCleanup>;
+using StringList = std::unique_ptr<curl_slist, ListCleanup>;
+
+bool appendLine(StringList& list, const std::string& line) {
+  curl_slist* grown = curl_slist_append(list.get(), line.c_str());
+  if (grown == nullptr) return false;
+  (void)list.release();  // `grown` is the same list, or the new head of an empty one
+  list.reset(grown);
+  return true;
+}
+
+// Routes added in code; they win over the ones in settings.
+struct RouteTable {
+  std::mutex mutex;
+  std::vector<std::pair<std::string, std::string>> routes;
+};
+
+RouteTable& routeTable() {
+  static RouteTable table;
+  return table;
+}
+
+std::string routeKey(const std::string& hostPort) { return lowerASCII(trimBlanks(hostPort)); }
+
+// "host:port=address:port,…" plus the routes added in code, as curl's
+// "host:port:address:port" entries.
+std::vector<std::string> currentRoutes() {
+  std::vector<std::pair<std::string, std::string>> routes;
+  {
+    auto& table = routeTable();
+    std::lock_guard lock(table.mutex);
+    routes = table.routes;
+  }
+  std::stringstream setting(settings::get("KIT_NET_ROUTES", ""));
+  std::string entry;
+  while (std::getline(setting, entry, ',')) {
+    const auto equals = entry.find('=');
+    if (equals == std::string::npos) continue;
+    routes.emplace_back(routeKey(entry.substr(0, equals)), trimBlanks(entry.substr(equals + 1)));
+  }
+  std::vector<std::string> lines;
+  for (const auto& [from, to] : routes) {
+    if (from.empty() || to.empty() || from.find(':') == std::string::npos) continue;
+    lines.push_back(from + ":" + to);
+  }
+  return lines;
+}
+
+URLError::Code codeFor(CURLcode code) {
+  switch (code) {
+    case CURLE_URL_MALFORMAT:
+      return URLError::Code::BadURL;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+      return URLError::Code::UnsupportedScheme;
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      return URLError::Code::CannotConnect;
+    case CURLE_OPERATION_TIMEDOUT:
+      return URLError::Code::TimedOut;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_ENGINE_INITFAILED:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_CLIENTCERT:
+    case CURLE_USE_SSL_FAILED:
+      return URLError::Code::SecureConnection;
+    case CURLE_PARTIAL_FILE:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM:
+    case CURLE_HTTP3:
+      return URLError::Code::NetworkLost;
+    case CURLE_FILESIZE_EXCEEDED:
+      return URLError::Code::TooLarge;
+    case CURLE_TOO_MANY_REDIRECTS:
+      return URLError::Code::TooManyRedirects;
+    case CURLE_ABORTED_BY_CALLBACK:
+      return URLError::Code::Cancelled;
+    default:
+      return URLError::Code::Other;
+  }
+}
+
+// One request on its way: owned by the network thread from the moment it is
+// handed over until its result is delivered.
+struct Transfer {
+  URLRequest request;
+  TaskQueue* queue = nullptr;                           // asynchronous sends
+  URLLoader::Completion completion;                     // asynchronous sends
+  std::shared_ptr<std::promise<URLResult>> promise;     // synchronous sends
+
+  // Network thread only. The lists must outlive the easy handle, which is
+  // declared last so that it is cleaned up first.
+  StringList headerLines;
+  StringList connectTo;
+  std::string body;
+  HeaderList responseHeaders;
+  size_t bodyCap = URLLoader::kMaxBodyBytes;
+  bool tooLarge = false;
+  char errorText[CURL_ERROR_SIZE] = {};
+  EasyHandle easy;
+};
+
+size_t onBody(char* data, size_t size, size_t count, void* user) {
+  auto& transfer = *static_cast<Transfer*>(user);
+  const size_t length = size * count;
+  if (length > transfer.bodyCap - transfer.body.size()) {
+    transfer.tooLarge = true;
+    return 0;  // a write error ends the transfer at once
+  }
+  transfer.body.append(data, length);
+  return length;
+}
+
+size_t onHeader(char* data, size_t size, size_t count, void* user) {
+  auto& transfer = *static_cast<Transfer*>(user);
+  const size_t length = size * count;
+  std::string line(data, length);
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+  if (line.rfind("HTTP/", 0) == 0) {
+    // A new response (after a redirect or a 100 Continue): keep only the last.
+    transfer.responseHeaders.clear();
+  } else if (!line.empty() && (line[0] == ' ' || line[0] == '\t')) {
+    if (!transfer.responseHeaders.empty()) {
+      transfer.responseHeaders.back().second += " " + trimBlanks(line);
+    }
+  } else if (const auto colon = line.find(':'); colon != std::string::npos && colon > 0) {
+    transfer.responseHeaders.emplace_back(line.substr(0, colon), trimBlanks(line.substr(colon + 1)));
+  }
+  return length;
+}
+
+size_t bodyCapSetting() {
+  // A smaller cap may be set for tests; never a larger one.
+  const std::string text = settings::get("KIT_NET_MAX_BODY_BYTES", "");
+  if (text.empty()) return URLLoader::kMaxBodyBytes;
+  char* end = nullptr;
+  const unsigned long long value = std::strtoull(text.c_str(), &end, 10);
+  if (end == text.c_str() || value == 0) return URLLoader::kMaxBodyBytes;
+  return static_cast<size_t>(std::min<unsigned long long>(value, URLLoader::kMaxBodyBytes));
+}
+
+}  // namespace
+
+// --- URLRequest / URLResponse ----------------------------------------------
+
+void URLRequest::setValue(const std::string& value, const std::string& field) {
+  auto first = std::find_if(headers.begin(), headers.end(),
+                            [&](const auto& header) { return equalsIgnoreCase(header.first, field); });
+  if (first == headers.end()) {
+    headers.emplace_back(field, value);
+    return;
+  }
+  first->second = value;
+  headers.erase(std::remove_if(std::next(first), headers.end(),
+                               [&](const auto& header) { return equalsIgnoreCase(header.first, field); }),
+                headers.end());
+}
+
+void URLRequest::addValue(const std::string& value, const std::string& field) {
+  auto first = std::find_if(headers.begin(), headers.end(),
+                            [&](const auto& header) { return equalsIgnoreCase(header.first, field); });
+  if (first == headers.end()) {
+    headers.emplace_back(field, value);
+  } else {
+    first->second += ", " + value;
+  }
+}
+
+std::optional<std::string> URLRequest::valueForHTTPHeaderField(const std::string& field) const {
+  return joinedValues(headers, field);
+}
+
+std::optional<std::string> URLResponse::header(const std::string& field) const {
+  return joinedValues(headers, field);
+}
+
+// --- the network thread ----------------------------------------------------
+
+struct URLLoader::Impl {
+  struct MultiCleanup {
+    void operator()(CURLM* handle) const { curl_multi_cleanup(handle); }
+  };
+
+  std::unique_ptr<CURLM, MultiCleanup> multi;
+  std::mutex mutex;
+  std::deque<std::unique_ptr<Transfer>> incoming;  // guarded by mutex
+  bool stopping = false;                           // guarded by mutex
+  std::thread thread;                              // started under mutex
+  std::atomic<size_t> active{0};
+
+  // Network thread only.
+  std::optional<std::string> systemAuthorities;
+
+  void enqueue(std::unique_ptr<Transfer> transfer);
+  void run();
+  std::optional<URLError> configure(Transfer& transfer);
+  void applyTrust(Transfer& transfer);
+  URLResult resultOf(Transfer& transfer, CURLcode code);
+  void finish(std::unique_ptr<Transfer> transfer, URLResult result);
+  void shutdown();
+};
+
+void URLLoader::Impl::enqueue(std::unique_ptr<Transfer> transfer) {
+  {
+    std::lock_guard lock(mutex);
+    if (!stopping) {
+      ++active;
+      incoming.push_back(std::move(transfer));
+      if (!thread.joinable()) thread = std::thread([this] { run(); });
+    }
+  }
+  if (transfer) {
+    // The process is exiting: queues may be gone, so only a waiting caller hears of it.
+    if (transfer->promise) {
+      transfer->promise->set_value(URLResult{{}, {}, URLError{URLError::Code::Cancelled, "shutting down"}});
+    }
+    return;
+  }
+  curl_multi_wakeup(multi.get());
+}
+
+void URLLoader::Impl::finish(std::unique_ptr<Transfer> transfer, URLResult result) {
+  --active;
+  if (transfer->promise) {
+    transfer->promise->set_value(std::move(result));
+    return;
+  }
+  transfer->queue->post([completion = std::move(transfer->completion), result = std::move(result)]() mutable {
+    completion(std::move(result));
+  });
+}
+
+void URLLoader::Impl::applyTrust(Transfer& transfer) {
+  const std::string path = settings::get("KIT_CA_FILE", "");
+  if (path.empty()) return;  // curl's own defaults: the system's authorities
+  if (!systemAuthorities) {
+    // A blob replaces curl's default bundle, so the system's one goes first.
+    char* bundle = nullptr;
+    curl_easy_getinfo(transfer.easy.get(), CURLINFO_CAINFO, &bundle);
+    systemAuthorities = bundle != nullptr ? readFile(bundle).value_or("") : "";
+  }
+  // Read on each transfer: the setting and the file may change while running.
+  const auto extra = readFile(path);
+  if (!extra || extra->empty()) return;
+  std::string combined = *systemAuthorities + "\n" + *extra;
+  curl_blob blob{combined.data(), combined.size(), CURL_BLOB_COPY};
+  curl_easy_setopt(transfer.easy.get(), CURLOPT_CAINFO_BLOB, &blob);
+}
+
+std::optional<URLError> URLLoader::Impl::configure(Transfer& transfer) {
+  const URLRequest& request = transfer.request;
+  const auto url = URL::parse(request.url);
+  if (!url) return URLError{URLError::Code::BadURL, "unusable address: " + request.url};
+  if (!url->isHTTP()) return URLError{URLError::Code::UnsupportedScheme, "unsupported scheme: " + url->scheme()};
+  if (!isToken(request.method)) return URLError{URLError::Code::Other, "bad method: " + request.method};
+
+  transfer.easy.reset(curl_easy_init());
+  CURL* easy = transfer.easy.get();
+  if (easy == nullptr) return URLError{URLError::Code::Other, "no transfer handle"};
+
+  if (curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str()) != CURLE_OK) {
+    return URLError{URLError::Code::BadURL, "unusable address: " + request.url};
+  }
+  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+  curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+  curl_easy_setopt(easy, CURLOPT_PATH_AS_IS, 1L);
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorText);
+
+  // An idle time-out, not a total one: a long download is never cut.
+  const double timeout = request.timeoutSeconds > 0 ? request.timeoutSeconds : 60.0;
+  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::ceil(timeout * 1000.0)));
+  curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, std::lround(timeout)));
+
+  transfer.bodyCap = bodyCapSetting();
+  curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer.bodyCap));
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBody);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
+  curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeader);
+  curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
+
+  const std::string& method = request.method;
+  const bool sendsBody = method == "POST" || (method != "GET" && method != "HEAD" && request.body);
+  if (method == "GET") {
+    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+  } else if (method == "HEAD") {
+    curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+  } else {
+    if (method != "POST") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+    if (sendsBody) {
+      // An absent body is sent as an empty one (Content-Length: 0).
+      const char* data = request.body ? request.body->data() : "";
+      const size_t size = request.body ? request.body->size() : 0;
+      curl_easy_setopt(easy, CURLOPT_POST, 1L);
+      curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(size));
+      curl_easy_setopt(easy, CURLOPT_POSTFIELDS, data);
+    }
+  }
+
+  for (const auto& [name, value] : request.headers) {
+    if (!isToken(name) || !isSafeFieldValue(value)) continue;
+    // "Name;" is curl's way to send a field with an empty value.
+    if (!appendLine(transfer.headerLines, value.empty() ? name + ";" : name + ": " + value)) {
+      return URLError{URLError::Code::Other, "out of memory"};
+    }
+  }
+  if (sendsBody && !request.valueForHTTPHeaderField("Expect")) {
+    appendLine(transfer.headerLines, "Expect:");  // no 100-continue round trip
+  }
+  if (transfer.headerLines) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer.headerLines.get());
+
+  for (const auto& line : currentRoutes()) appendLine(transfer.connectTo, line);
+  if (transfer.connectTo) curl_easy_setopt(easy, CURLOPT_CONNECT_TO, transfer.connectTo.get());
+
+  applyTrust(transfer);
+  return std::nullopt;
+}
+
+URLResult URLLoader::Impl::resultOf(Transfer& transfer, CURLcode code) {
+  URLResult result;
+  if (code != CURLE_OK) {
+    std::string message = transfer.errorText[0] != '\0' ? transfer.errorText : curl_easy_strerror(code);
+    if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+      result.error = URLError{URLError::Code::TooLarge, "body larger than " + std::to_string(transfer.bodyCap) + " bytes"};
+    } else if (code == CURLE_UNSUPPORTED_PROTOCOL && message.find("HTTP/0.9") != std::string::npos) {
+      result.error = URLError{URLError::Code::Other, std::move(message)};  // a reply that is no HTTP
+    } else {
+      result.error = URLError{codeFor(code), std::move(message)};
+    }
+    return result;
+  }
+  URLResponse response;
+  curl_easy_getinfo(transfer.easy.get(), CURLINFO_RESPONSE_CODE, &response.statusCode);
+  char* effective = nullptr;
+  curl_easy_getinfo(transfer.easy.get(), CURLINFO_EFFECTIVE_URL, &effective);
+  response.url = effective != nullptr ? effective : transfer.request.url;
+  response.headers = std::move(transfer.responseHeaders);
+  result.response = std::move(response);
+  result.body = std::move(transfer.body);
+  return result;
+}
+
+void URLLoader::Impl::run() {
+  CURLM* handle = multi.get();
+  std::map<CURL*, std::unique_ptr<Transfer>> running;
+  for (;;) {
+    std::deque<std::unique_ptr<Transfer>> arrived;
+    {
+      std::lock_guard lock(mutex);
+      if (stopping) break;
+      arrived.swap(incoming);
+    }
+    for (auto& transfer : arrived) {
+      if (auto error = configure(*transfer)) {
+        finish(std::move(transfer), URLResult{{}, {}, std::move(error)});
+        continue;
+      }
+      CURL* easy = transfer->easy.get();
+      if (curl_multi_add_handle(handle, easy) != CURLM_OK) {
+        finish(std::move(transfer), URLResult{{}, {}, URLError{URLError::Code::Other, "cannot start transfer"}});
+        continue;
+      }
+      running.emplace(easy, std::move(transfer));
+    }
+
+    int stillRunning = 0;
+    curl_multi_perform(handle, &stillRunning);
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(handle, &queued)) {
+      if (message->msg != CURLMSG_DONE) continue;
+      CURL* easy = message->easy_handle;
+      const CURLcode code = message->data.result;  // `message` dies with the removal below
+      auto found = running.find(easy);
+      if (found == running.end()) continue;
+      auto transfer = std::move(found->second);
+      running.erase(found);
+      curl_multi_remove_handle(handle, easy);
+      URLResult result = resultOf(*transfer, code);
+      finish(std::move(transfer), std::move(result));
+    }
+    curl_multi_poll(handle, nullptr, 0, 1000, nullptr);
+  }
+
+  // Exiting: drop the transfers; a synchronous caller still gets an answer.
+  const URLResult cancelled{{}, {}, URLError{URLError::Code::Cancelled, "shutting down"}};
+  for (auto& [easy, transfer] : running) {
+    curl_multi_remove_handle(handle, easy);
+    if (transfer->promise) transfer->promise->set_value(cancelled);
+  }
+  std::lock_guard lock(mutex);
+  for (auto& transfer : incoming) {
+    if (transfer->promise) transfer->promise->set_value(cancelled);
+  }
+  incoming.clear();
+}
+
+void URLLoader::Impl::shutdown() {
+  {
+    std::lock_guard lock(mutex);
+    stopping = true;
+  }
+  if (thread.joinable()) {
+    curl_multi_wakeup(multi.get());
+    thread.join();
+  }
+}
+
+// --- URLLoader ---------------------------------------------------------------
+
+URLLoader& URLLoader::shared() {
+  // Destroyed at exit, which stops the network thread before the queues and
+  // libcurl's own state go away.
+  static URLLoader loader;
+  return loader;
+}
+
+URLLoader::URLLoader() : impl_(std::make_unique<Impl>()) {
+  // Made before the loader, so they are destroyed after it.
+  RunLoop::main();
+  routeTable();
+  settings::find("KIT_NET_ROUTES");
+  curl_global_init(CURL_GLOBAL_DEFAULT);
+  impl_->multi.reset(curl_multi_init());
+}
+
+URLLoader::~URLLoader() { impl_->shutdown(); }
+
+void URLLoader::send(URLRequest request, TaskQueue& queue, Completion completion) {
+  auto transfer = std::make_unique<Transfer>();
+  transfer->request = std::move(request);
+  transfer->queue = &queue;
+  transfer->completion = std::move(completion);
+  impl_->enqueue(std::move(transfer));
+}
+
+URLResult URLLoader::sendSynchronous(URLRequest request) {
+  auto transfer = std::make_unique<Transfer>();
+  transfer->request = std::move(request);
+  transfer->promise = std::make_shared<std::promise<URLResult>>();
+  auto answer = transfer->promise->get_future();
+  impl_->enqueue(std::move(transfer));
+  return answer.get();
+}
+
+void URLLoader::addRoute(const std::string& hostPort, const std::string& addressPort) {
+  auto& table = routeTable();
+  std::lock_guard lock(table.mutex);
+  const std::string key = routeKey(hostPort);
+  auto existing = std::find_if(table.routes.begin(), table.routes.end(),
+                               [&](const auto& route) { return route.first == key; });
+  if (existing != table.routes.end()) {
+    existing->second = trimBlanks(addressPort);
+  } else {
+    table.routes.emplace_back(key, trimBlanks(addressPort));
+  }
+}
+
+void URLLoader::clearRoutes() {
+  auto& table = routeTable();
+  std::lock_guard lock(table.mutex);
+  table.routes.clear();
+}
+
+size_t URLLoader::activeTransfers() const { return impl_->active.load(); }
+
+}  // namespace kit

@@ -1,0 +1,187 @@
+#include "kit/foundation/OperationQueue.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "kit/foundation/Log.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// A gate that operations wait at until the test opens it.
+class Gate {
+ public:
+  void open() {
+    {
+      std::lock_guard lock(mutex_);
+      open_ = true;
+    }
+    cv_.notify_all();
+  }
+  void wait() {
+    std::unique_lock lock(mutex_);
+    cv_.wait(lock, [&] { return open_; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  bool open_ = false;
+};
+
+template <typename Pred>
+bool eventually(Pred pred) {
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (!pred()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(1ms);
+  }
+  return true;
+}
+
+TEST(OperationQueueTest, TheDefaultBoundIsFixedAndAtLeastFour) {
+  const int cores = static_cast<int>(std::thread::hardware_concurrency());
+  EXPECT_EQ(kit::OperationQueue::defaultMaxConcurrentOperationCount(), std::max(4, 2 * cores));
+  kit::OperationQueue queue("q");
+  EXPECT_EQ(queue.maxConcurrentOperationCount(), -1);
+  queue.setMaxConcurrentOperationCount(3);
+  EXPECT_EQ(queue.maxConcurrentOperationCount(), 3);
+  queue.setMaxConcurrentOperationCount(-1);
+  EXPECT_EQ(queue.maxConcurrentOperationCount(), -1);
+  EXPECT_EQ(queue.name(), "q");
+}
+
+TEST(OperationQueueTest, NeverRunsMoreThanTheBoundAtOnce) {
+  for (int bound : {1, 2, 3}) {
+    kit::OperationQueue queue;
+    queue.setMaxConcurrentOperationCount(bound);
+    Gate gate;
+    std::atomic<int> running{0}, highest{0}, started{0};
+    for (int i = 0; i < 10; ++i) {
+      queue.addOperationWithBlock([&] {
+        const int now = ++running;
+        int seen = highest.load();
+        while (now > seen && !highest.compare_exchange_weak(seen, now)) {
+        }
+        ++started;
+        gate.wait();
+        --running;
+      });
+    }
+    ASSERT_TRUE(eventually([&] { return started.load() == bound; }));
+    std::this_thread::sleep_for(20ms);  // room for an operation beyond the bound to start
+    EXPECT_EQ(started.load(), bound);
+    EXPECT_EQ(queue.operationCount(), 10u);
+    gate.open();
+    queue.waitUntilAllOperationsAreFinished();
+    EXPECT_EQ(started.load(), 10);
+    EXPECT_EQ(highest.load(), bound) << "bound " << bound;
+    EXPECT_EQ(queue.operationCount(), 0u);
+  }
+}
+
+TEST(OperationQueueTest, ACancelledOperationThatHasNotStartedIsSkippedButFinishes) {
+  kit::OperationQueue queue;
+  queue.setMaxConcurrentOperationCount(1);
+  Gate gate;
+  std::atomic<bool> secondRan{false};
+  auto first = queue.addOperation([&](const kit::Operation&) { gate.wait(); });
+  auto second = queue.addOperation([&](const kit::Operation&) { secondRan = true; });
+  ASSERT_TRUE(eventually([&] { return first->isExecuting(); }));
+  second->cancel();
+  gate.open();
+  queue.waitUntilAllOperationsAreFinished();
+  EXPECT_FALSE(secondRan.load());
+  EXPECT_TRUE(second->isCancelled());
+  EXPECT_TRUE(second->isFinished());
+  EXPECT_FALSE(second->isExecuting());
+  EXPECT_TRUE(first->isFinished());
+  EXPECT_FALSE(first->isCancelled());
+}
+
+TEST(OperationQueueTest, CancelAllReachesRunningAndQueuedOperations) {
+  kit::OperationQueue queue;
+  queue.setMaxConcurrentOperationCount(1);
+  Gate gate;
+  std::atomic<bool> sawCancel{false}, queuedRan{false};
+  auto running = queue.addOperation([&](const kit::Operation& self) {
+    gate.wait();
+    sawCancel = self.isCancelled();
+  });
+  queue.addOperationWithBlock([&] { queuedRan = true; });
+  ASSERT_TRUE(eventually([&] { return running->isExecuting(); }));
+  queue.cancelAllOperations();
+  gate.open();
+  queue.waitUntilAllOperationsAreFinished();
+  EXPECT_TRUE(sawCancel.load());
+  EXPECT_FALSE(queuedRan.load());
+}
+
+TEST(OperationQueueTest, DestructionWaitsForTheRunningOperationAndDropsTheQueued) {
+  Gate gate;
+  std::atomic<bool> firstCompleted{false}, secondRan{false};
+  std::shared_ptr<kit::Operation> first, second;
+  std::thread opener;
+  {
+    kit::OperationQueue queue;
+    queue.setMaxConcurrentOperationCount(1);
+    first = queue.addOperation([&](const kit::Operation&) {
+      gate.wait();
+      firstCompleted = true;
+    });
+    second = queue.addOperation([&](const kit::Operation&) { secondRan = true; });
+    ASSERT_TRUE(eventually([&] { return first->isExecuting(); }));
+    // The queue's destructor cancels what is queued; only then let the first go.
+    opener = std::thread([&] {
+      eventually([&] { return second->isCancelled(); });
+      gate.open();
+    });
+  }
+  opener.join();
+  EXPECT_TRUE(firstCompleted.load());
+  EXPECT_FALSE(secondRan.load());
+  EXPECT_TRUE(second->isFinished());
+}
+
+TEST(OperationQueueTest, RunsOperationsOnItsWorkersAndSubclassesToo) {
+  struct Counting : kit::Operation {
+    std::atomic<int>* count;
+    explicit Counting(std::atomic<int>* c) : count(c) {}
+    void main() override { ++*count; }
+  };
+  kit::OperationQueue queue;
+  std::atomic<int> count{0};
+  std::atomic<bool> offThread{false};
+  const auto caller = std::this_thread::get_id();
+  for (int i = 0; i < 20; ++i) queue.addOperation(std::make_shared<Counting>(&count));
+  kit::TaskQueue& asTaskQueue = queue;
+  asTaskQueue.post([&] { offThread = std::this_thread::get_id() != caller; });
+  queue.waitUntilAllOperationsAreFinished();
+  EXPECT_EQ(count.load(), 20);
+  EXPECT_TRUE(offThread.load());
+}
+
+TEST(OperationQueueTest, AThrowingOperationIsLoggedAndTheQueueGoesOn) {
+  kit::LogCapture capture;
+  kit::OperationQueue queue;
+  std::atomic<bool> after{false};
+  queue.addOperationWithBlock([] { throw std::runtime_error("boom"); });
+  queue.addOperationWithBlock([&] { after = true; });
+  queue.waitUntilAllOperationsAreFinished();
+  EXPECT_TRUE(after.load());
+  EXPECT_TRUE(capture.contains("kit: an operation threw: boom"));
+}
+
+TEST(OperationQueueTest, TheGlobalQueueRunsWork) {
+  std::atomic<int> done{0};
+  for (int i = 0; i < 8; ++i) kit::globalQueue().post([&] { ++done; });
+  EXPECT_TRUE(eventually([&] { return done.load() == 8; }));
+  EXPECT_EQ(&kit::globalQueue(), &kit::globalQueue());
+}
+
+}  // namespace

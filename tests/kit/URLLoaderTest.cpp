@@ -1,0 +1,714 @@
+#include "kit/foundation/URLLoader.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "kit/foundation/OperationQueue.h"
+#include "kit/foundation/RunLoop.h"
+#include "kit/foundation/Settings.h"
+#include "service/StandInService.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Code = kit::URLError::Code;
+
+const std::string kCertDir = TAVRIN_TEST_CERT_DIR;
+constexpr auto kWait = 20s;
+
+// An httplib server on an ephemeral loopback port, listening on its own thread.
+class LocalServer {
+ public:
+  explicit LocalServer(std::unique_ptr<httplib::Server> server = std::make_unique<httplib::Server>())
+      : server_(std::move(server)) {
+    server_->set_tcp_nodelay(true);
+    // One request a connection: a kept-alive one would hold stop() for the
+    // server's keep-alive time-out.
+    server_->set_keep_alive_max_count(1);
+  }
+  ~LocalServer() { stop(); }
+
+  httplib::Server& operator*() { return *server_; }
+  httplib::Server* operator->() { return server_.get(); }
+
+  void start() {
+    port_ = server_->bind_to_any_port("127.0.0.1");
+    ASSERT_GT(port_, 0);
+    thread_ = std::thread([this] { server_->listen_after_bind(); });
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (!server_->is_running() && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(1ms);
+    }
+    ASSERT_TRUE(server_->is_running());
+  }
+  void stop() {
+    if (!thread_.joinable()) return;
+    server_->stop();
+    thread_.join();
+  }
+  int port() const { return port_; }
+  std::string url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
+  }
+
+ private:
+  std::unique_ptr<httplib::Server> server_;
+  std::thread thread_;
+  int port_ = 0;
+};
+
+// A bare TCP listener for the faults a real server would not make: it reads
+// each request's head, writes `reply` (maybe nothing, maybe a short body) and
+// closes, or holds the connection open without a word.
+class RawServer {
+ public:
+  explicit RawServer(std::string reply, bool holdOpen = false)
+      : reply_(std::move(reply)), holdOpen_(holdOpen) {
+    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(listener_, 16) != 0 ||
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+      ADD_FAILURE() << "cannot listen";
+      return;
+    }
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] { serve(); });
+  }
+  ~RawServer() {
+    stopping_ = true;
+    if (thread_.joinable()) thread_.join();
+    for (int fd : held_) ::close(fd);
+    ::close(listener_);
+  }
+
+  int port() const { return port_; }
+  std::string url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
+  }
+  std::vector<std::string> requests() const {
+    std::lock_guard lock(mutex_);
+    return requests_;
+  }
+
+ private:
+  void serve() {
+    while (!stopping_) {
+      pollfd listening{listener_, POLLIN, 0};
+      if (::poll(&listening, 1, 20) <= 0) continue;
+      const int connection = ::accept(listener_, nullptr, nullptr);
+      if (connection < 0) continue;
+      std::string head;
+      char buffer[4096];
+      while (head.find("\r\n\r\n") == std::string::npos && !stopping_) {
+        pollfd readable{connection, POLLIN, 0};
+        if (::poll(&readable, 1, 20) <= 0) continue;
+        const ssize_t got = ::read(connection, buffer, sizeof(buffer));
+        if (got <= 0) break;
+        head.append(buffer, static_cast<size_t>(got));
+      }
+      {
+        std::lock_guard lock(mutex_);
+        requests_.push_back(head);
+      }
+      if (!reply_.empty()) (void)!::write(connection, reply_.data(), reply_.size());
+      if (holdOpen_) {
+        held_.push_back(connection);
+      } else {
+        ::close(connection);
+      }
+    }
+  }
+
+  std::string reply_;
+  bool holdOpen_;
+  int listener_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stopping_{false};
+  std::vector<int> held_;  // serving thread, then the destructor after join
+  mutable std::mutex mutex_;
+  std::vector<std::string> requests_;
+  std::thread thread_;
+};
+
+// A loopback port with nothing listening on it.
+int closedPort() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof(address);
+  EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), length), 0);
+  EXPECT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  ::close(fd);
+  return ntohs(address.sin_port);
+}
+
+// Pumps the main run loop in short turns, for a predicate that other threads
+// make true without posting to the main queue.
+bool pumpUntil(const std::function<bool()>& predicate, std::chrono::seconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!predicate()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    kit::RunLoop::main().runUntil(predicate, 10ms);
+  }
+  return true;
+}
+
+kit::URLRequest get(const std::string& url) {
+  kit::URLRequest request;
+  request.url = url;
+  return request;
+}
+
+class URLLoaderTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    kit::URLLoader::clearRoutes();
+    for (const char* name : {"KIT_CA_FILE", "KIT_NET_ROUTES", "KIT_NET_MAX_BODY_BYTES"}) {
+      kit::settings::clear(name);
+    }
+    // Nothing may be left in flight for the next test.
+    EXPECT_TRUE(pumpUntil([] { return kit::URLLoader::shared().activeTransfers() == 0; }, kWait));
+  }
+
+  // Sends on the main queue and pumps it until the completion ran; checks
+  // that it ran exactly once, on the main thread, never inside send().
+  kit::URLResult send(kit::URLRequest request) {
+    auto calls = std::make_shared<std::atomic<int>>(0);
+    auto result = std::make_shared<kit::URLResult>();
+    kit::URLLoader::shared().send(std::move(request), kit::mainQueue(), [calls, result](kit::URLResult r) {
+      EXPECT_TRUE(kit::isMainThread());
+      *result = std::move(r);
+      ++*calls;
+    });
+    EXPECT_EQ(calls->load(), 0) << "the completion ran inside send()";
+    EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return calls->load() > 0; }, kWait));
+    pumpUntil([] { return kit::URLLoader::shared().activeTransfers() == 0; }, kWait);
+    kit::RunLoop::main().runOnce();
+    EXPECT_EQ(calls->load(), 1);
+    return *result;
+  }
+};
+
+// --- replies -----------------------------------------------------------------
+
+TEST_F(URLLoaderTest, ErrorStatusesAreRepliesWithTheirBody) {
+  LocalServer server;
+  server->Get("/ok", [](const httplib::Request&, httplib::Response& res) { res.set_content("fine", "text/plain"); });
+  server->Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+    res.status = 404;
+    res.set_content("{\"error\":\"not found\"}", "application/json");
+  });
+  server->Get("/broken", [](const httplib::Request&, httplib::Response& res) {
+    res.status = 500;
+    res.set_content("oops", "text/plain");
+  });
+  server->Get("/empty", [](const httplib::Request&, httplib::Response& res) { res.status = 204; });
+  server.start();
+
+  const struct {
+    const char* path;
+    long status;
+    const char* body;
+  } cases[] = {
+      {"/ok", 200, "fine"},
+      {"/missing", 404, "{\"error\":\"not found\"}"},
+      {"/broken", 500, "oops"},
+      {"/empty", 204, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const auto result = send(get(server.url(c.path)));
+    ASSERT_TRUE(result.received()) << result.error->message;
+    EXPECT_EQ(result.response->statusCode, c.status);
+    EXPECT_EQ(result.response->url, server.url(c.path));
+    EXPECT_EQ(result.body, c.body);
+  }
+}
+
+TEST_F(URLLoaderTest, ResponseHeadersAreReadWithoutRegardToCase) {
+  LocalServer server;
+  server->Get("/h", [](const httplib::Request&, httplib::Response& res) {
+    res.set_header("X-Tavrin-Thing", "one");
+    res.set_content("{}", "application/json");
+  });
+  server.start();
+
+  const auto result = send(get(server.url("/h")));
+  ASSERT_TRUE(result.received());
+  EXPECT_EQ(result.response->header("x-tavrin-thing"), "one");
+  EXPECT_EQ(result.response->header("CONTENT-TYPE"), "application/json");
+  EXPECT_FALSE(result.response->header("X-Absent").has_value());
+}
+
+TEST_F(URLLoaderTest, DecodesGzip) {
+  const std::string text(20000, 'z');
+  LocalServer server;
+  server->Get("/big.txt", [&](const httplib::Request&, httplib::Response& res) { res.set_content(text, "text/plain"); });
+  server.start();
+
+  // Whatever the server picks from what curl offers, and gzip when asked for.
+  const auto offered = send(get(server.url("/big.txt")));
+  ASSERT_TRUE(offered.received());
+  EXPECT_TRUE(offered.response->header("Content-Encoding").has_value());
+  EXPECT_EQ(offered.body, text);
+
+  auto request = get(server.url("/big.txt"));
+  request.setValue("gzip", "Accept-Encoding");
+  const auto gzipped = send(request);
+  ASSERT_TRUE(gzipped.received());
+  EXPECT_EQ(gzipped.response->header("Content-Encoding"), "gzip");
+  EXPECT_EQ(gzipped.body, text);
+}
+
+// --- the request as sent -------------------------------------------------------
+
+TEST(URLRequestTest, SetValueReplacesAndAddValueJoins) {
+  kit::URLRequest request;
+  request.setValue("one", "X-A");
+  request.setValue("two", "x-a");
+  request.addValue("one", "X-B");
+  request.addValue("two", "x-b");
+  request.addValue("3", "X-C");
+  EXPECT_EQ(request.valueForHTTPHeaderField("X-A"), "two");
+  EXPECT_EQ(request.valueForHTTPHeaderField("X-B"), "one, two");
+  EXPECT_EQ(request.valueForHTTPHeaderField("x-c"), "3");
+  EXPECT_FALSE(request.valueForHTTPHeaderField("X-D").has_value());
+  EXPECT_EQ(request.headers.size(), 3u);
+
+  request.setValue("only", "X-B");
+  EXPECT_EQ(request.valueForHTTPHeaderField("X-B"), "only");
+}
+
+TEST_F(URLLoaderTest, SendsHeadersAsSetAndTheExactPath) {
+  RawServer server("HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok");
+  auto request = get(server.url("/a/../b%2Fc/%2E%2E?q=%20x&r=1"));
+  request.setValue("first", "X-Tavrin-Set");
+  request.setValue("second", "x-tavrin-set");
+  request.addValue("one", "X-Tavrin-Add");
+  request.addValue("two", "X-Tavrin-Add");
+  request.setValue("application/json", "Accept");
+  request.setValue("bad\r\nInjected: yes", "X-Tavrin-Bad");
+
+  const auto result = send(request);
+  ASSERT_TRUE(result.received()) << result.error->message;
+  EXPECT_EQ(result.body, "ok");
+  ASSERT_EQ(server.requests().size(), 1u);
+  const std::string head = server.requests().front();
+  EXPECT_EQ(head.rfind("GET /a/../b%2Fc/%2E%2E?q=%20x&r=1 HTTP/1.1\r\n", 0), 0u) << head;
+  EXPECT_NE(head.find("\r\nX-Tavrin-Set: second\r\n"), std::string::npos) << head;
+  EXPECT_EQ(head.find("first"), std::string::npos) << head;
+  EXPECT_NE(head.find("\r\nX-Tavrin-Add: one, two\r\n"), std::string::npos) << head;
+  EXPECT_NE(head.find("\r\nAccept: application/json\r\n"), std::string::npos) << head;
+  EXPECT_EQ(head.find("*/*"), std::string::npos) << head;
+  EXPECT_EQ(head.find("Injected"), std::string::npos) << head;
+  EXPECT_EQ(head.find("User-Agent"), std::string::npos) << head;
+  EXPECT_EQ(head.find("Cookie"), std::string::npos) << head;
+  EXPECT_NE(head.find("Accept-Encoding:"), std::string::npos) << head;
+}
+
+TEST_F(URLLoaderTest, SendsUserAgentOnlyWhenSet) {
+  LocalServer server;
+  std::mutex mutex;
+  std::vector<std::string> agents;
+  server->Get("/ua", [&](const httplib::Request& req, httplib::Response& res) {
+    std::lock_guard lock(mutex);
+    agents.push_back(req.has_header("User-Agent") ? req.get_header_value("User-Agent") : "(none)");
+    res.set_content("", "text/plain");
+  });
+  server.start();
+
+  ASSERT_TRUE(send(get(server.url("/ua"))).received());
+  auto request = get(server.url("/ua"));
+  request.setValue("TavrinHost/1.0", "User-Agent");
+  ASSERT_TRUE(send(request).received());
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(agents, (std::vector<std::string>{"(none)", "TavrinHost/1.0"}));
+}
+
+TEST_F(URLLoaderTest, PostSendsTheBodyAsGiven) {
+  LocalServer server;
+  std::mutex mutex;
+  std::vector<httplib::Request> received;
+  auto record = [&](const httplib::Request& req, httplib::Response& res) {
+    std::lock_guard lock(mutex);
+    received.push_back(req);
+    res.set_content("got " + std::to_string(req.body.size()), "text/plain");
+  };
+  server->Post("/post", record);
+  server->Put("/put", record);
+  server.start();
+
+  const std::string binary("a=1&b=%20\0\xff", 11);
+  auto post = get(server.url("/post"));
+  post.method = "POST";
+  post.body = binary;
+  post.setValue("application/octet-stream", "Content-Type");
+  auto emptyPost = get(server.url("/post"));
+  emptyPost.method = "POST";
+  auto put = get(server.url("/put"));
+  put.method = "PUT";
+  put.body = "{\"k\":1}";
+
+  EXPECT_EQ(send(post).body, "got 11");
+  EXPECT_EQ(send(emptyPost).body, "got 0");
+  EXPECT_EQ(send(put).body, "got 7");
+
+  std::lock_guard lock(mutex);
+  ASSERT_EQ(received.size(), 3u);
+  EXPECT_EQ(received[0].method, "POST");
+  EXPECT_EQ(received[0].body, binary);
+  EXPECT_EQ(received[0].get_header_value("Content-Type"), "application/octet-stream");
+  EXPECT_FALSE(received[0].has_header("Expect"));
+  EXPECT_EQ(received[1].get_header_value("Content-Length"), "0");
+  EXPECT_EQ(received[2].method, "PUT");
+  EXPECT_EQ(received[2].body, "{\"k\":1}");
+}
+
+// --- redirects and schemes -----------------------------------------------------
+
+TEST_F(URLLoaderTest, FollowsRedirectsAndReportsTheFinalResponse) {
+  LocalServer server;
+  server->Get("/start", [](const httplib::Request&, httplib::Response& res) {
+    res.set_header("X-Step", "start");
+    res.set_redirect("/middle", 302);
+  });
+  server->Get("/middle", [](const httplib::Request&, httplib::Response& res) {
+    res.set_header("X-Step", "middle");
+    res.set_redirect("/end?done=1", 301);
+  });
+  server->Get("/end", [](const httplib::Request&, httplib::Response& res) {
+    res.set_header("X-Step", "end");
+    res.set_content("arrived", "text/plain");
+  });
+  server.start();
+
+  const auto result = send(get(server.url("/start")));
+  ASSERT_TRUE(result.received()) << result.error->message;
+  EXPECT_EQ(result.response->statusCode, 200);
+  EXPECT_EQ(result.response->url, server.url("/end?done=1"));
+  EXPECT_EQ(result.body, "arrived");
+  EXPECT_EQ(result.response->header("X-Step"), "end");
+  EXPECT_FALSE(result.response->header("Location").has_value());
+}
+
+TEST_F(URLLoaderTest, RefusesUnusableAddressesAndOtherSchemes) {
+  LocalServer server;
+  server->Get("/to-file", [](const httplib::Request&, httplib::Response& res) {
+    res.status = 302;
+    res.set_header("Location", "file:///etc/passwd");
+  });
+  server->Get("/to-ftp", [](const httplib::Request&, httplib::Response& res) {
+    res.status = 301;
+    res.set_header("Location", "ftp://127.0.0.1/x");
+  });
+  server->Get("/loop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop", 302); });
+  server.start();
+
+  const struct {
+    std::string url;
+    Code code;
+  } cases[] = {
+      {"", Code::BadURL},
+      {"not an address", Code::BadURL},
+      {"/relative/path", Code::BadURL},
+      {server.url("/with blank"), Code::BadURL},
+      {"file:///etc/passwd", Code::UnsupportedScheme},
+      {"ftp://127.0.0.1/x", Code::UnsupportedScheme},
+      {server.url("/to-file"), Code::UnsupportedScheme},
+      {server.url("/to-ftp"), Code::UnsupportedScheme},
+      {server.url("/loop"), Code::TooManyRedirects},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    const auto result = send(get(c.url));
+    EXPECT_FALSE(result.received());
+    EXPECT_FALSE(result.response.has_value());
+    ASSERT_TRUE(result.error.has_value());
+    EXPECT_EQ(result.error->code, c.code) << result.error->message;
+  }
+}
+
+// --- transport failures --------------------------------------------------------
+
+TEST_F(URLLoaderTest, TransportFailuresEndInOneCompletionWithAnError) {
+  RawServer dropping("");
+  RawServer cutShort("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 100\r\n\r\n0123456789");
+  RawServer cutShortChunked(
+      "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n10\r\n0123456789abcdef\r\n10\r\n0123");
+  RawServer garbage("this is not HTTP at all\r\n\r\n");
+
+  const struct {
+    const char* name;
+    std::string url;
+    Code code;
+  } cases[] = {
+      {"refused", "http://127.0.0.1:" + std::to_string(closedPort()) + "/x", Code::CannotConnect},
+      {"dropped", dropping.url("/x"), Code::NetworkLost},
+      {"cut short", cutShort.url("/x"), Code::NetworkLost},
+      {"chunked cut short", cutShortChunked.url("/x"), Code::NetworkLost},
+      {"not HTTP", garbage.url("/x"), Code::Other},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto result = send(get(c.url));
+    EXPECT_FALSE(result.received());
+    EXPECT_TRUE(result.body.empty());
+    ASSERT_TRUE(result.error.has_value());
+    EXPECT_EQ(result.error->code, c.code) << result.error->message;
+    EXPECT_FALSE(result.error->message.empty());
+  }
+}
+
+TEST_F(URLLoaderTest, AnIdleServerTimesOut) {
+  RawServer silent("", /*holdOpen=*/true);
+  auto request = get(silent.url("/slow"));
+  request.timeoutSeconds = 1;
+  const auto result = send(request);
+  ASSERT_TRUE(result.error.has_value());
+  EXPECT_EQ(result.error->code, Code::TimedOut) << result.error->message;
+}
+
+TEST_F(URLLoaderTest, ABodyAboveTheCapIsTooLarge) {
+  kit::settings::set("KIT_NET_MAX_BODY_BYTES", "1000");
+  LocalServer server;
+  server->Get("/sized", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(std::string(5000, 'x'), "application/octet-stream");
+  });
+  server->Get("/streamed", [](const httplib::Request&, httplib::Response& res) {
+    res.set_chunked_content_provider("application/octet-stream", [](size_t offset, httplib::DataSink& sink) {
+      if (offset >= 5000) {
+        sink.done();
+      } else {
+        const std::string piece(500, 'y');
+        sink.write(piece.data(), piece.size());
+      }
+      return true;
+    });
+  });
+  server->Get("/fits", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(std::string(1000, 'z'), "application/octet-stream");
+  });
+  server.start();
+
+  for (const char* path : {"/sized", "/streamed"}) {
+    SCOPED_TRACE(path);
+    const auto result = send(get(server.url(path)));
+    ASSERT_TRUE(result.error.has_value());
+    EXPECT_EQ(result.error->code, Code::TooLarge) << result.error->message;
+  }
+  const auto fits = send(get(server.url("/fits")));
+  ASSERT_TRUE(fits.received());
+  EXPECT_EQ(fits.body.size(), 1000u);
+}
+
+// --- TLS and routes ------------------------------------------------------------
+
+std::unique_ptr<httplib::Server> tlsServer(const std::string& certificate, const std::string& key) {
+  auto server = std::make_unique<httplib::SSLServer>((kCertDir + "/" + certificate).c_str(),
+                                                     (kCertDir + "/" + key).c_str());
+  EXPECT_TRUE(server->is_valid());
+  server->Get("/hello", [](const httplib::Request& req, httplib::Response& res) {
+    res.set_content("hello " + req.get_header_value("Host"), "text/plain");
+  });
+  return server;
+}
+
+TEST_F(URLLoaderTest, HTTPSWithTheTestAuthorityThroughARoute) {
+  LocalServer server(tlsServer("server.pem", "server.key"));
+  server.start();
+  kit::settings::set("KIT_CA_FILE", kCertDir + "/ca.pem");
+  const std::string loopback = "127.0.0.1:" + std::to_string(server.port());
+
+  // A route added in code, one from the setting, and the setting among others.
+  kit::URLLoader::addRoute("api.tavrinmedia.com:443", loopback);
+  auto result = send(get("https://api.tavrinmedia.com/hello"));
+  ASSERT_TRUE(result.received()) << result.error->message;
+  EXPECT_EQ(result.response->statusCode, 200);
+  EXPECT_EQ(result.body, "hello api.tavrinmedia.com");
+  EXPECT_EQ(result.response->url, "https://api.tavrinmedia.com/hello");
+  kit::URLLoader::clearRoutes();
+
+  kit::settings::set("KIT_NET_ROUTES", "example.org:80=127.0.0.1:1, video.tavrinmedia.com:443=" + loopback);
+  result = send(get("https://video.tavrinmedia.com/hello"));
+  ASSERT_TRUE(result.received()) << result.error->message;
+  EXPECT_EQ(result.body, "hello video.tavrinmedia.com");
+}
+
+TEST_F(URLLoaderTest, UnverifiedCertificatesAreTransportErrors) {
+  LocalServer trusted(tlsServer("server.pem", "server.key"));
+  LocalServer untrusted(tlsServer("untrusted.pem", "untrusted.key"));
+  trusted.start();
+  untrusted.start();
+  const auto port = [](const LocalServer& s) { return std::to_string(s.port()); };
+
+  const struct {
+    const char* name;
+    std::string url;
+    bool withTestAuthority;
+  } cases[] = {
+      {"self-signed", "https://api.tavrinmedia.com:" + port(untrusted) + "/hello", true},
+      {"authority not trusted", "https://api.tavrinmedia.com:" + port(trusted) + "/hello", false},
+      {"name not in the certificate", "https://other.example:" + port(trusted) + "/hello", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    kit::URLLoader::addRoute("api.tavrinmedia.com:" + port(untrusted), "127.0.0.1:" + port(untrusted));
+    kit::URLLoader::addRoute("api.tavrinmedia.com:" + port(trusted), "127.0.0.1:" + port(trusted));
+    kit::URLLoader::addRoute("other.example:" + port(trusted), "127.0.0.1:" + port(trusted));
+    if (c.withTestAuthority) {
+      kit::settings::set("KIT_CA_FILE", kCertDir + "/ca.pem");
+    } else {
+      kit::settings::clear("KIT_CA_FILE");
+    }
+    const auto result = send(get(c.url));
+    EXPECT_FALSE(result.received());
+    ASSERT_TRUE(result.error.has_value());
+    EXPECT_EQ(result.error->code, Code::SecureConnection) << result.error->message;
+  }
+}
+
+TEST_F(URLLoaderTest, TalksToTheStandInServiceByItsRealNames) {
+  namespace service = tavrin::service;
+  service::StandInService standIn;
+  standIn.start();
+  for (const auto& [from, to] : standIn.routes()) kit::URLLoader::addRoute(from, to);
+  kit::settings::set("KIT_CA_FILE", service::StandInService::caFile());
+  standIn.script("POST", service::kServiceHost, "/kit/probe", {.status = 201, .body = "{\"ok\":true}"});
+  standIn.script("GET", service::kServiceHost, "/kit/cut",
+                 {.body = std::string(4000, 'c'), .fault = service::ScriptedReply::Fault::CutShortBody});
+
+  auto post = get(std::string("https://") + service::kServiceHost + "/kit/probe?a=%20b");
+  post.method = "POST";
+  post.body = "x=1";
+  const auto reply = send(post);
+  ASSERT_TRUE(reply.received()) << reply.error->message;
+  EXPECT_EQ(reply.response->statusCode, 201);
+  EXPECT_EQ(reply.body, "{\"ok\":true}");
+  const auto recorded = standIn.requestsTo("/kit/probe");
+  ASSERT_EQ(recorded.size(), 1u);
+  EXPECT_EQ(recorded[0].scheme, "https");
+  EXPECT_EQ(recorded[0].method, "POST");
+  EXPECT_EQ(recorded[0].query, "a=%20b");
+  EXPECT_EQ(recorded[0].body, "x=1");
+
+  const auto cut = send(get(std::string("https://") + service::kServiceHost + "/kit/cut"));
+  ASSERT_TRUE(cut.error.has_value());
+  EXPECT_EQ(cut.error->code, Code::NetworkLost) << cut.error->message;
+}
+
+// --- queues and threads --------------------------------------------------------
+
+TEST_F(URLLoaderTest, CompletionsRunOnTheQueueTheCallerNamed) {
+  LocalServer server;
+  server->Get("/q", [](const httplib::Request&, httplib::Response& res) { res.set_content("q", "text/plain"); });
+  server.start();
+
+  kit::OperationQueue workers("url-loader-test");
+  constexpr int kCount = 24;
+  std::atomic<int> onWorkers{0}, onMain{0}, wrongThread{0};
+  for (int i = 0; i < kCount; ++i) {
+    kit::URLLoader::shared().send(get(server.url("/q")), workers, [&](kit::URLResult result) {
+      if (kit::isMainThread() || !result.received()) ++wrongThread;
+      ++onWorkers;
+      kit::mainQueue().post([] {});  // wakes the pumping main thread to look again
+    });
+    kit::URLLoader::shared().send(get(server.url("/q")), kit::mainQueue(), [&](kit::URLResult result) {
+      if (!kit::isMainThread() || !result.received()) ++wrongThread;
+      ++onMain;
+    });
+  }
+  EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return onWorkers == kCount && onMain == kCount; }, kWait));
+  workers.waitUntilAllOperationsAreFinished();
+  kit::RunLoop::main().runOnce();
+  EXPECT_EQ(onWorkers, kCount);
+  EXPECT_EQ(onMain, kCount);
+  EXPECT_EQ(wrongThread, 0);
+  EXPECT_EQ(kit::URLLoader::shared().activeTransfers(), 0u);
+}
+
+TEST_F(URLLoaderTest, SynchronousSendFromAWorker) {
+  LocalServer server;
+  server->Get("/sync", [](const httplib::Request&, httplib::Response& res) { res.set_content("now", "text/plain"); });
+  server.start();
+  const int refused = closedPort();
+
+  kit::OperationQueue workers("url-loader-sync");
+  std::mutex mutex;
+  std::vector<kit::URLResult> results;
+  const std::vector<std::string> urls = {server.url("/sync"), "http://127.0.0.1:" + std::to_string(refused) + "/",
+                                         "file:///etc/hosts"};
+  for (const auto& url : urls) {
+    workers.addOperationWithBlock([&, url] {
+      auto result = kit::URLLoader::shared().sendSynchronous(get(url));
+      {
+        std::lock_guard lock(mutex);
+        results.push_back(std::move(result));
+      }
+      kit::mainQueue().post([] {});  // wakes the pumping main thread to look again
+    });
+  }
+  EXPECT_TRUE(kit::RunLoop::main().runUntil(
+      [&] {
+        std::lock_guard lock(mutex);
+        return results.size() == 3;
+      },
+      kWait));
+  workers.waitUntilAllOperationsAreFinished();
+  std::lock_guard lock(mutex);
+  ASSERT_EQ(results.size(), 3u);
+  int received = 0, failed = 0;
+  for (const auto& result : results) {
+    if (result.received()) {
+      ++received;
+      EXPECT_EQ(result.body, "now");
+    } else {
+      ++failed;
+      ASSERT_TRUE(result.error.has_value());
+      EXPECT_TRUE(result.error->code == Code::CannotConnect || result.error->code == Code::UnsupportedScheme);
+    }
+  }
+  EXPECT_EQ(received, 1);
+  EXPECT_EQ(failed, 2);
+}
+
+// The process may end with transfers in flight: no crash, no completion after exit.
+TEST(URLLoaderExitTest, ExitingWithTransfersInFlightIsClean) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        RawServer silent("", /*holdOpen=*/true);
+        kit::OperationQueue workers("exit");
+        for (int i = 0; i < 4; ++i) {
+          kit::URLLoader::shared().send(get(silent.url("/never")), kit::mainQueue(), [](kit::URLResult) {
+            std::abort();
+          });
+          workers.addOperationWithBlock([url = silent.url("/never/sync")] {
+            kit::URLLoader::shared().sendSynchronous(get(url));
+          });
+        }
+        pumpUntil([&] { return silent.requests().size() >= 8; }, 10s);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
