@@ -48,8 +48,8 @@ void OperationQueue::setMaxConcurrentOperationCount(int count) {
     std::lock_guard lock(mutex_);
     maxCount_ = count < 0 ? -1 : std::max(1, count);  // 0 would never run anything
     spawnIfNeeded();
+    wake_.notify_all();
   }
-  wake_.notify_all();
 }
 
 int OperationQueue::maxConcurrentOperationCount() const {
@@ -75,8 +75,10 @@ void OperationQueue::addOperation(std::shared_ptr<Operation> operation) {
     if (shuttingDown_) return;
     pending_.push_back(std::move(operation));
     spawnIfNeeded();
+    // Signalled under the lock: once the operation may have run, the queue
+    // may be destroyed, and so may the condition variable.
+    wake_.notify_one();
   }
-  wake_.notify_one();
 }
 
 std::shared_ptr<Operation> OperationQueue::addOperation(std::function<void(const Operation&)> body) {

@@ -11,6 +11,7 @@ namespace {
 // observe (a test's own Clock) is still looked at now and then.
 constexpr std::chrono::milliseconds kPollForForeignClock{10};
 constexpr std::chrono::hours kLongestWait{1};
+constexpr std::chrono::milliseconds kPredicatePoll{10};
 
 TimePoint realDeadline(Duration timeout) {
   // Clamp, so that a "forever" timeout cannot overflow the clock's range.
@@ -147,8 +148,11 @@ bool RunLoop::runUntil(const std::function<bool()>& predicate, Duration timeout)
   for (;;) {
     if (predicate()) return true;
     if (runTurn(&predicate) > 0) continue;
-    if (std::chrono::steady_clock::now() >= deadline) return predicate();
-    waitForWork(deadline);
+    const TimePoint now = std::chrono::steady_clock::now();
+    if (now >= deadline) return predicate();
+    // A predicate may be made true by another thread without posting to
+    // the loop, so look at it again now and then.
+    waitForWork(std::min(deadline, now + kPredicatePoll));
   }
 }
 
