@@ -354,6 +354,9 @@ void StandInService::Impl::handle(const std::string& scheme, const httplib::Requ
 void StandInService::Impl::configure(httplib::Server& server, const std::string& scheme) {
   server.set_tcp_nodelay(true);
   server.set_keep_alive_timeout(1);
+  // A client keeps one connection for many requests, as with the real
+  // service; httplib would close it after five.
+  server.set_keep_alive_max_count(1000);
   // httplib owns the pool it is handed and deletes it when listening ends.
   server.new_task_queue = [] { return std::make_unique<httplib::ThreadPool>(kWorkers).release(); };
   httplib::Server::Handler handler = [this, scheme](const httplib::Request& req,

@@ -1,6 +1,9 @@
 #include "kit/foundation/URLLoader.h"
 
 #include <curl/curl.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
 
 #include <algorithm>
 #include <atomic>
@@ -183,6 +186,8 @@ URLError::Code codeFor(CURLcode code) {
 
 // One request on its way: owned by the network thread from the moment it is
 // handed over until its result is delivered.
+struct ExtraAuthorities;
+
 struct Transfer {
   URLRequest request;
   TaskQueue* queue = nullptr;                           // asynchronous sends
@@ -196,6 +201,7 @@ struct Transfer {
   std::string body;
   HeaderList responseHeaders;
   size_t bodyCap = URLLoader::kMaxBodyBytes;
+  std::shared_ptr<const ExtraAuthorities> extraAuthorities;  // alive while the handle may use it
   bool tooLarge = false;
   char errorText[CURL_ERROR_SIZE] = {};
   EasyHandle easy;
@@ -290,7 +296,6 @@ struct URLLoader::Impl {
   std::atomic<size_t> active{0};
 
   // Network thread only.
-  std::optional<std::string> systemAuthorities;
 
   void enqueue(std::unique_ptr<Transfer> transfer);
   void run();
@@ -331,21 +336,55 @@ void URLLoader::Impl::finish(std::unique_ptr<Transfer> transfer, URLResult resul
   });
 }
 
+namespace {
+
+// The certificates of the extra authority file, parsed once per file
+// content and added to each new TLS context on top of the system's store.
+// Parsing a bundle on every transfer costs milliseconds, and a blob in
+// place of the system's bundle would defeat curl's store cache.
+struct ExtraAuthorities {
+  std::string pem;
+  std::vector<std::shared_ptr<X509>> certificates;
+};
+
+std::shared_ptr<const ExtraAuthorities> extraAuthorities(const std::string& path) {
+  static std::mutex mutex;
+  static std::shared_ptr<const ExtraAuthorities> cached;
+  const auto pem = readFile(path);
+  if (!pem || pem->empty()) return nullptr;
+  std::lock_guard lock(mutex);
+  if (cached && cached->pem == *pem) return cached;
+  auto fresh = std::make_shared<ExtraAuthorities>();
+  fresh->pem = *pem;
+  std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_mem_buf(pem->data(), static_cast<int>(pem->size())),
+                                                &BIO_free);
+  while (bio) {
+    X509* certificate = PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr);
+    if (certificate == nullptr) break;
+    fresh->certificates.emplace_back(certificate, &X509_free);
+  }
+  cached = std::move(fresh);
+  return cached;
+}
+
+CURLcode addExtraAuthorities(CURL*, void* sslContext, void* data) {
+  const auto* extra = static_cast<const ExtraAuthorities*>(data);
+  X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslContext));
+  for (const auto& certificate : extra->certificates) X509_STORE_add_cert(store, certificate.get());
+  return CURLE_OK;
+}
+
+}  // namespace
+
 void URLLoader::Impl::applyTrust(Transfer& transfer) {
+  // Read on each transfer: the setting and the file may change while running.
   const std::string path = settings::get("KIT_CA_FILE", "");
   if (path.empty()) return;  // curl's own defaults: the system's authorities
-  if (!systemAuthorities) {
-    // A blob replaces curl's default bundle, so the system's one goes first.
-    char* bundle = nullptr;
-    curl_easy_getinfo(transfer.easy.get(), CURLINFO_CAINFO, &bundle);
-    systemAuthorities = bundle != nullptr ? readFile(bundle).value_or("") : "";
-  }
-  // Read on each transfer: the setting and the file may change while running.
-  const auto extra = readFile(path);
-  if (!extra || extra->empty()) return;
-  std::string combined = *systemAuthorities + "\n" + *extra;
-  curl_blob blob{combined.data(), combined.size(), CURL_BLOB_COPY};
-  curl_easy_setopt(transfer.easy.get(), CURLOPT_CAINFO_BLOB, &blob);
+  transfer.extraAuthorities = extraAuthorities(path);
+  if (!transfer.extraAuthorities) return;
+  curl_easy_setopt(transfer.easy.get(), CURLOPT_SSL_CTX_FUNCTION, &addExtraAuthorities);
+  curl_easy_setopt(transfer.easy.get(), CURLOPT_SSL_CTX_DATA,
+                   const_cast<ExtraAuthorities*>(transfer.extraAuthorities.get()));
 }
 
 std::optional<URLError> URLLoader::Impl::configure(Transfer& transfer) {
@@ -367,7 +406,9 @@ std::optional<URLError> URLLoader::Impl::configure(Transfer& transfer) {
   curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
-  curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+  // gzip only: brotli at its default quality costs a server tens of
+  // milliseconds per reply, for little gain on pages this size.
+  curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip");
   curl_easy_setopt(easy, CURLOPT_PATH_AS_IS, 1L);
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
