@@ -3,26 +3,17 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
-#include <memory>
 
 #include "kit/foundation/OperationQueue.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Settings.h"
 #include "kit/foundation/URLLoader.h"
+#include "bench/BenchService.h"
 #include "service/StandInService.h"
 
 namespace {
 
-tavrin::service::StandInService& service() {
-  static auto* running = [] {
-    auto* s = new tavrin::service::StandInService();  // lives for the whole run
-    s->start();
-    for (const auto& [from, to] : s->routes()) kit::URLLoader::addRoute(from, to);
-    kit::settings::set("KIT_CA_FILE", tavrin::service::StandInService::caFile());
-    return s;
-  }();
-  return *running;
-}
+using bench::service;
 
 void sendAndWait(const std::string& url, kit::TaskQueue& queue) {
   std::atomic<bool> done{false};
@@ -33,7 +24,7 @@ void sendAndWait(const std::string& url, kit::TaskQueue& queue) {
     done = true;
     kit::mainQueue().post([] {});  // wakes the waiting main thread
   });
-  kit::RunLoop::main().runUntil([&] { return done.load(); }, kit::Duration(10));
+  bench::pumpUntil([&] { return done.load(); });
 }
 
 void BM_OffersPageOverKeepAliveHTTPS(benchmark::State& state) {

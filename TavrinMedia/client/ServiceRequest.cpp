@@ -1,5 +1,6 @@
 #include "TavrinMedia/client/ServiceRequest.h"
 
+#include "kit/foundation/Json.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/URL.h"
 #include "kit/system/AdvertisingIdentifier.h"
@@ -88,10 +89,7 @@ kit::URLRequest ServiceRequest::urlRequest(const std::string& userAgent) const {
   request.setValue(userAgent, "User-Agent");
   if (method_ == "POST") {
     request.addValue("application/json", "Content-Type");
-    if (body_) {
-      // Invalid UTF-8 typed by a user is replaced rather than thrown on.
-      request.body = body_->dump(4, ' ', false, nlohmann::json::error_handler_t::replace);
-    }
+    if (body_) request.body = kit::jsonPretty(*body_);
   }
   return request;
 }

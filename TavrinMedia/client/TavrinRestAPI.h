@@ -120,6 +120,87 @@ class TavrinRestAPI {
   void doMockAPICall(long delaySeconds, bool isSuccess, unsigned long failureType, Callback callback,
                      Failure failure1, Failure failure2);
 
+  // --- offer-wall requests (TavrinRestAPIOfferWall.cpp) ---
+  // (`class TNOffer` and the like declare the model classes of namespace tavrin.)
+  using OfferList = std::vector<std::shared_ptr<class TNOffer>>;
+  // The offers in the reply's order; whether more pages follow; the number of
+  // entries in the reply's list (the special offer and skipped ones included);
+  // {keySpecialOfferPresent: true, keySpecialOfferCurrencyCount: as sent}, or {}.
+  using OffersCallback = std::function<void(OfferList offers, bool morePages, unsigned long entryCount,
+                                            nlohmann::json specialOffer)>;
+  // One page of 30 after `offset` entries. Without `sortby` the service sorts
+  // by "popularity"; a given `category` is sent even when empty. Fails only
+  // when no reply arrives.
+  void fetchOffers(unsigned long offset, std::optional<std::string> sortby, std::optional<std::string> category,
+                   bool featured, OffersCallback callback, Failure failure);
+  // The publisher details of pubId/adwallId; fails on 404 and when no reply
+  // arrives, any other status calls back with what the body held.
+  void fetchProfile(std::function<void(std::shared_ptr<class TNProfile>)> callback, Failure failure);
+  // The offer categories in the reply's order. A 2xx JSON list (or a 204)
+  // calls back; any other reply fails.
+  void fetchCategories(std::function<void(std::vector<std::shared_ptr<class TNCategory>>)> callback,
+                       Failure failure);
+
+  // --- support requests (TavrinRestAPISupport.cpp) ---
+  using TransactionList = std::vector<std::shared_ptr<class TNTransaction>>;
+  // Files a missing-credits ticket for pubId/adwallId/subId1. Only 201 calls
+  // back, with "ticket_id" as sent (a number or a text; null when missing);
+  // every other status and a reply not received fail. An empty message goes
+  // out as "''"; the three optional values are sent only when given.
+  void createSupportTicket(const std::string& name, const std::string& emailId,
+                           const std::optional<std::string>& message, const std::optional<std::string>& offerName,
+                           const std::optional<std::string>& completedAt, const std::optional<std::string>& offerId,
+                           const std::string& clickID, std::function<void(nlohmann::json ticketId)> callback,
+                           Failure failure);
+  // The current user's history, in the reply's order. Every received reply
+  // calls back (a 204, 404 or 500 with an empty list unless its body holds
+  // one); only a reply not received fails. The flags come after the callbacks.
+  void fetchHistory(std::function<void(TransactionList)> callback, Failure failure, bool forNotifications,
+                    bool includeIncompleteOffers);
+  // The history of the given ids as the service sent it: the list under
+  // "transactions", or none when the reply has no list. Any received reply
+  // calls back; only a reply not received fails.
+  void fetchRawHistoryForPubId(const std::optional<std::string>& pubId, const std::optional<std::string>& adWallId,
+                               const std::optional<std::string>& subId1,
+                               std::function<void(std::optional<nlohmann::json>)> success, Failure failure);
+
+  // --- market-research requests (TavrinRestAPIMarketResearch.cpp) ---
+  using SurveyList = std::vector<std::shared_ptr<class TNSurvey>>;
+  // The current user's paid surveys, in the reply's order. 200 calls back with
+  // the list (empty when the reply has none), 204 with none; 404 (no survey
+  // profile for the user) calls `notfound`; anything else fails. The id slot
+  // holds profileId while productId is kMrProductId, else adwallId.
+  void getSurveys(std::function<void(std::optional<SurveyList>)> callback, Callback notfound, Failure failure);
+  // The surveys of the given ids as the service sent them: the list under
+  // "surveys", or none (200 without the key, 204). 404 calls `notFound`;
+  // anything else fails. `profileId` fills the id slot whatever `productId`.
+  void getRawSurveysForPubId(const std::optional<std::string>& pubId, const std::optional<std::string>& profileId,
+                             const std::optional<std::string>& subId1, const std::optional<std::string>& productId,
+                             std::function<void(std::optional<nlohmann::json>)> success, Callback notFound,
+                             Failure failure);
+  // POSTs `body` as pretty-printed JSON: 201 calls back, 409 (profile or
+  // e-mail exists) `conflict`, 400 (invalid e-mail) `invalid`, anything else fails.
+  void createUserProfile(const nlohmann::json& body, Callback callback, Callback conflict, Callback invalid,
+                         Failure failure);
+  // Asks the service to send the verification e-mail again; only 200 calls back.
+  void resendVerificationEmail(Callback callback, Failure failure);
+
+  // --- rewarded-video campaign request (TavrinRestAPIVideo.cpp) ---
+  // The campaign of pubId/profileId on the video host. 200 calls back with
+  // it; 204 (no video) and everything else fail.
+  void fetchVideoData(std::function<void(std::shared_ptr<class TNVideo>)> callback, Failure failure);
+
+  // --- raw offers (TavrinRestAPIRaw.cpp) ---
+  // One page of 30 offers after `offset` entries, for the given ids, as the
+  // service sent them: the list under "offers", or none when the reply has
+  // no list. More pages follow unless the status is 204 or the list is
+  // missing or empty. Only a reply not received fails, with
+  // "Error in getting offers".
+  void fetchRawOffersForPubId(const std::optional<std::string>& pubId, const std::optional<std::string>& adWallId,
+                              const std::optional<std::string>& subId1, unsigned long offset,
+                              std::function<void(std::optional<nlohmann::json> offers, bool morePages)> success,
+                              std::function<void(std::string message)> failure);
+
   // The identity. Absent and empty texts stay apart.
   std::optional<std::string> pubId() const;
   void setPubId(std::optional<std::string> value);

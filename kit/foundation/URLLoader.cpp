@@ -294,6 +294,7 @@ struct URLLoader::Impl {
   bool stopping = false;                           // guarded by mutex
   std::thread thread;                              // started under mutex
   std::atomic<size_t> active{0};
+  std::atomic<size_t> connectionsOpened{0};
 
   // Network thread only.
 
@@ -466,6 +467,10 @@ std::optional<URLError> URLLoader::Impl::configure(Transfer& transfer) {
 
 URLResult URLLoader::Impl::resultOf(Transfer& transfer, CURLcode code) {
   URLResult result;
+  long connects = 0;
+  if (curl_easy_getinfo(transfer.easy.get(), CURLINFO_NUM_CONNECTS, &connects) == CURLE_OK && connects > 0) {
+    connectionsOpened += static_cast<size_t>(connects);
+  }
   if (code != CURLE_OK) {
     std::string message = transfer.errorText[0] != '\0' ? transfer.errorText : curl_easy_strerror(code);
     if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
@@ -569,6 +574,9 @@ URLLoader::URLLoader() : impl_(std::make_unique<Impl>()) {
   settings::find("KIT_NET_ROUTES");
   curl_global_init(CURL_GLOBAL_DEFAULT);
   impl_->multi.reset(curl_multi_init());
+  // The platform keeps a few connections per host (six) and queues the
+  // rest; unbounded, a burst of requests would open one connection each.
+  curl_multi_setopt(impl_->multi.get(), CURLMOPT_MAX_HOST_CONNECTIONS, kMaxConnectionsPerHost);
 }
 
 URLLoader::~URLLoader() { impl_->shutdown(); }
@@ -610,5 +618,6 @@ void URLLoader::clearRoutes() {
 }
 
 size_t URLLoader::activeTransfers() const { return impl_->active.load(); }
+size_t URLLoader::connectionsOpened() const { return impl_->connectionsOpened.load(); }
 
 }  // namespace kit

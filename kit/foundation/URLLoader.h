@@ -96,6 +96,10 @@ class URLLoader {
 
   // Number of transfers in flight (tests and benchmarks).
   size_t activeTransfers() const;
+  // New connections made so far (the rest reused a kept-alive one).
+  size_t connectionsOpened() const;
+
+  static constexpr long kMaxConnectionsPerHost = 6;
 
  private:
   URLLoader();

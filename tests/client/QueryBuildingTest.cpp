@@ -131,6 +131,10 @@ TEST(ServiceRequestHeaders, GetCarriesOnlyUserAgentAndPostAddsJson) {
   EXPECT_EQ(nlohmann::json::parse(*post.body), (nlohmann::json{{"email", "a@b.cd"}}));
   EXPECT_NE(post.body->find('\n'), std::string::npos) << "pretty-printed";
 
+  auto typed = ServiceRequest::POST("https://%@/x", "h").body({{"city", "M\xFCnchen"}}).urlRequest("UA");
+  ASSERT_TRUE(typed.body) << "text that is not UTF-8 is replaced, not thrown on";
+  EXPECT_TRUE(nlohmann::json::accept(*typed.body));
+
   auto bare = ServiceRequest::POST("https://%@/x", "h").urlRequest("UA");
   EXPECT_EQ(bare.valueForHTTPHeaderField("Content-Type"), "application/json");
   EXPECT_FALSE(bare.body);

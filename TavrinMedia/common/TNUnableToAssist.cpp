@@ -1,0 +1,7 @@
+#include "TavrinMedia/common/TNUnableToAssist.h"
+
+namespace tavrin {
+
+std::string TNUnableToAssist::identifier() { return "TNUnableToAssist"; }
+
+}  // namespace tavrin
