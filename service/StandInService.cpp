@@ -107,7 +107,9 @@ void dropConnection(const httplib::Request& req) {
 void deliver(const Reply& reply, httplib::Response& res) {
   res.status = reply.status;
   for (const auto& [name, value] : reply.headers) res.set_header(name, value);
-  if (!reply.body.empty() || reply.status != 204) res.set_content(reply.body, reply.contentType);
+  // A 204 carries no body, even when a script gives one: a client would
+  // leave those bytes on the kept-alive connection and misread the next reply.
+  if (reply.status != 204) res.set_content(reply.body, reply.contentType);
 }
 
 // The slots of a matched path, in order.

@@ -4,6 +4,7 @@
 // what a user of the host app would see.
 //
 //   tavrin-host                                   # embedded stand-in service
+//   tavrin-host --raw                             # only the raw-data interface
 //   tavrin-host --service-routes api.tavrinmedia.com:443=127.0.0.1:8443,...
 //   TAVRIN_SERVICE_ROUTES=... tavrin-host
 //
@@ -24,7 +25,15 @@
 
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Settings.h"
+#include "kit/foundation/Text.h"
 #include "kit/foundation/URLLoader.h"
+#include "TavrinMedia/client/TavrinMediaWrapper.h"
+#include "TavrinMedia/client/TavrinRestAPI.h"
+#include "TavrinMedia/common/Utility.h"
+#include "TavrinMedia/model/TNCategory.h"
+#include "TavrinMedia/model/TNOffer.h"
+#include "TavrinMedia/model/TNProfile.h"
+#include "TavrinMedia/model/TNRewardedVideoOffer.h"
 #include "service/StandInService.h"
 
 namespace {
@@ -36,11 +45,13 @@ constexpr auto kStepDeadline = 30s;
 
 struct Options {
   std::optional<std::string> serviceRoutes;  // "host:port=address:port,..."
+  bool rawOnly = false;
   bool help = false;
 };
 
 void printUsage(std::ostream& out) {
-  out << "usage: tavrin-host [--service-routes host:port=address:port,...]\n"
+  out << "usage: tavrin-host [--raw] [--service-routes host:port=address:port,...]\n"
+         "  --raw: only the raw-data interface (offers, surveys, history as dictionaries).\n"
          "  Without routes (or TAVRIN_SERVICE_ROUTES) the stand-in service runs in this process.\n";
 }
 
@@ -54,6 +65,8 @@ std::optional<Options> parseOptions(int argc, char** argv) {
     const std::string flag = "--service-routes";
     if (arg == "--help" || arg == "-h") {
       options.help = true;
+    } else if (arg == "--raw") {
+      options.rawOnly = true;
     } else if (arg == flag && i + 1 < argc) {
       options.serviceRoutes = argv[++i];
     } else if (arg.starts_with(flag + "=")) {
@@ -141,57 +154,169 @@ class ServiceConnection {
   std::unique_ptr<tavrin::service::StandInService> embedded_;
 };
 
-// Sends one request and pumps the main run loop until its reply arrives on
-// the main queue or the deadline passes.
-std::optional<kit::URLResult> fetch(kit::URLRequest request) {
-  auto result = std::make_shared<std::optional<kit::URLResult>>();
-  kit::URLLoader::shared().send(std::move(request), kit::mainQueue(),
-                                [result](kit::URLResult reply) { *result = std::move(reply); });
-  bool done = kit::RunLoop::main().runUntil([&] { return result->has_value(); }, kStepDeadline);
-  if (!done) return std::nullopt;
-  return std::move(*result);
+// Waits on the main run loop until `done` holds or the deadline passes.
+bool waitFor(const std::function<bool()>& done) {
+  return kit::RunLoop::main().runUntil(done, kStepDeadline);
 }
+
+std::string text(const std::optional<std::string>& value) { return value.value_or(""); }
+
+// A field of a raw dictionary, shown as text.
+std::string field(const nlohmann::json& object, const char* key) {
+  if (!object.is_object()) return "";
+  auto found = object.find(key);
+  if (found == object.end() || found->is_null()) return "";
+  return found->is_string() ? found->get<std::string>() : found->dump();
+}
+
+// The host's identity for the demo: the stand-in answers any publisher.
+constexpr const char* kPubId = "1001";
+constexpr const char* kAdwallId = "2002";
+constexpr const char* kSubId1 = "demo-user";
 
 // --- demo steps ---------------------------------------------------------------
-// Each step prints what it did and returns whether it succeeded.
+// Each step prints what the host app would show and returns whether it worked.
 
-bool showCategories() {
-  kit::URLRequest request;
-  request.url = "https://api.tavrinmedia.com/adwall/categories.json?visibility=1";
-  std::cout << "\nCategories\n  " << request.method << " " << request.url << "\n";
-  auto reply = fetch(request);
-  if (!reply) {
-    std::cout << "  no reply within " << kStepDeadline.count() << " s\n";
-    return false;
-  }
-  if (!reply->received()) {
-    std::cout << "  failed: " << (reply->error ? reply->error->message : std::string("no response")) << "\n";
-    return false;
-  }
-  std::cout << "  status " << reply->response->statusCode << ", " << reply->body.size() << " bytes\n";
-  nlohmann::json body = nlohmann::json::parse(reply->body, nullptr, false);
-  if (reply->response->statusCode != 200 || !body.is_array()) {
-    std::cout << "  the reply holds no list of categories\n";
-    return false;
-  }
-  const nlohmann::json& list = body;
-  for (const auto& entry : list) {
-    if (!entry.is_object()) continue;
-    auto name = entry.find("name");
-    auto id = entry.find("id");
-    std::cout << "  - " << (name != entry.end() && name->is_string() ? name->get<std::string>() : "?");
-    if (id != entry.end() && (id->is_number() || id->is_string())) {
-      std::cout << " (id " << (id->is_string() ? id->get<std::string>() : id->dump()) << ")";
-    }
-    std::cout << "\n";
-  }
-  return true;
+bool showProfile() {
+  auto& client = tavrin::TavrinRestAPI::sharedInstance();
+  client.setPubId(kPubId);
+  client.setAdwallId(kAdwallId);
+  client.setSubId1(kSubId1);
+  std::cout << "\nPublisher profile (publisher " << kPubId << ", ad wall " << kAdwallId << ")\n";
+  bool done = false, ok = false;
+  client.fetchProfile(
+      [&](std::shared_ptr<tavrin::TNProfile> profile) {
+        std::cout << "  header: Earn " << text(profile->currencyName()) << "\n"
+                  << "  profile surveys: " << (profile->isProfileSurveys() ? "on" : "off") << "\n"
+                  << "  colour customization: " << (profile->colorCustomization() ? "yes" : "no") << "\n";
+        done = ok = true;
+      },
+      [&] {
+        std::cout << "  the publisher details could not be fetched\n";
+        done = true;
+      });
+  return waitFor([&] { return done; }) && ok;
 }
 
-int runDemo() {
-  const std::vector<std::pair<const char*, std::function<bool()>>> steps = {
-      {"categories", showCategories},
-  };
+bool showOffers() {
+  std::cout << "\nOffer wall, first page\n";
+  bool done = false, ok = false;
+  tavrin::TavrinRestAPI::sharedInstance().fetchOffers(
+      0, std::nullopt, std::nullopt, false,
+      [&](tavrin::TavrinRestAPI::OfferList offers, bool morePages, unsigned long entries,
+          nlohmann::json special) {
+        for (const auto& offer : offers) {
+          const bool video = std::dynamic_pointer_cast<tavrin::TNRewardedVideoOffer>(offer) != nullptr;
+          std::cout << "  " << tavrin::Utility::formatCredits(kit::text::doubleValue(text(offer->currencyCount())))
+                    << "  " << text(offer->offerName()) << (video ? "  [video]" : "") << "\n";
+        }
+        std::cout << "  " << offers.size() << " offers of " << entries << " entries, "
+                  << (morePages ? "more pages follow" : "last page") << "\n";
+        if (special.contains(tavrin::keySpecialOfferPresent)) {
+          std::cout << "  survey-profile card: Earn +" << field(special, tavrin::keySpecialOfferCurrencyCount) << "\n";
+        }
+        done = ok = true;
+      },
+      [&] {
+        std::cout << "  the offers could not be fetched\n";
+        done = true;
+      });
+  return waitFor([&] { return done; }) && ok;
+}
+
+bool showCategories() {
+  std::cout << "\nFilter categories\n  All Categories\n  Featured\n";
+  bool done = false, ok = false;
+  tavrin::TavrinRestAPI::sharedInstance().fetchCategories(
+      [&](std::vector<std::shared_ptr<tavrin::TNCategory>> categories) {
+        for (const auto& category : categories) {
+          std::cout << "  " << text(category->categoryName()) << " (id " << text(category->categoryId()) << ")\n";
+        }
+        done = ok = true;
+      },
+      [&] {
+        std::cout << "  the categories could not be fetched\n";
+        done = true;
+      });
+  return waitFor([&] { return done; }) && ok;
+}
+
+// The raw-data interface, for hosts that draw their own screens.
+bool showRawData() {
+  std::cout << "\nRaw data: offers (TavrinMediaWrapper::getOfferList)\n";
+  int pending = 3;
+  bool ok = true;
+  tavrin::TavrinMediaWrapper::getOfferList(
+      kPubId, kAdwallId, kSubId1, 0,
+      [&](std::optional<nlohmann::json> offers, bool morePages) {
+        const size_t count = offers && offers->is_array() ? offers->size() : 0;
+        for (size_t i = 0; i < std::min<size_t>(count, 5); ++i) {
+          std::cout << "  {offer_id: " << field((*offers)[i], "offer_id") << ", name: " << field((*offers)[i], "name")
+                    << ", currency_count: " << field((*offers)[i], "currency_count") << "}\n";
+        }
+        std::cout << "  " << count << " dictionaries, " << (morePages ? "more pages follow" : "last page") << "\n";
+        --pending;
+      },
+      [&](std::string message) {
+        std::cout << "  " << message << "\n";
+        ok = false;
+        --pending;
+      });
+  waitFor([&] { return pending == 2; });
+
+  std::cout << "\nRaw data: surveys (TavrinMediaWrapper::getSurveyListForPubId)\n";
+  tavrin::TavrinMediaWrapper::getSurveyListForPubId(
+      kPubId, kAdwallId, kSubId1, tavrin::kWallProductId,
+      [&](std::optional<nlohmann::json> surveys) {
+        if (surveys && surveys->is_array()) {
+          for (const auto& survey : *surveys) {
+            std::cout << "  {name: " << field(survey, "name") << ", minutes: " << field(survey, "minutes")
+                      << ", currency_count: " << field(survey, "currency_count") << "}\n";
+          }
+        } else {
+          std::cout << "  no surveys\n";
+        }
+        --pending;
+      },
+      [&] {
+        std::cout << "  the user has no survey profile\n";
+        --pending;
+      },
+      [&] {
+        std::cout << "  the surveys could not be fetched\n";
+        ok = false;
+        --pending;
+      });
+  waitFor([&] { return pending == 1; });
+
+  std::cout << "\nRaw data: transaction history (TavrinMediaWrapper::getTransactionListForPubId)\n";
+  tavrin::TavrinMediaWrapper::getTransactionListForPubId(
+      kPubId, kAdwallId, kSubId1,
+      [&](std::optional<nlohmann::json> transactions) {
+        if (transactions && transactions->is_array()) {
+          for (const auto& entry : *transactions) {
+            std::cout << "  {offer_name: " << field(entry, "offer_name") << ", currency_adjustment: "
+                      << field(entry, "currency_adjustment") << ", timestamp: " << field(entry, "timestamp") << "}\n";
+          }
+        } else {
+          std::cout << "  no transactions\n";
+        }
+        --pending;
+      },
+      [&] {
+        std::cout << "  the history could not be fetched\n";
+        ok = false;
+        --pending;
+      });
+  return waitFor([&] { return pending == 0; }) && ok;
+}
+
+int runDemo(bool rawOnly) {
+  std::vector<std::pair<const char*, std::function<bool()>>> steps;
+  if (!rawOnly) {
+    steps = {{"profile", showProfile}, {"offers", showOffers}, {"categories", showCategories}};
+  }
+  steps.emplace_back("raw data", showRawData);
   for (const auto& [name, step] : steps) {
     if (!step()) {
       std::cerr << "tavrin-host: step '" << name << "' failed\n";
@@ -215,7 +340,7 @@ int main(int argc, char** argv) {
   }
   ServiceConnection service;
   if (!service.open(*options)) return 1;
-  int status = runDemo();
+  int status = runDemo(options->rawOnly);
   service.close();
   std::cout << (status == 0 ? "\nDone.\n" : "\nFailed.\n");
   return status;
