@@ -155,4 +155,25 @@ std::optional<std::string> Bundle::pathForResource(const std::string& name,
   return path;
 }
 
+std::optional<std::string> Bundle::pathForResource(const std::string& name, const std::string& type,
+                                                   const std::string& directory) const {
+  if (directory.empty()) return pathForResource(name, type);
+  if (name.empty() || !isSafeComponent(name) || !isSafeComponent(type)) return std::nullopt;
+  if (directory.front() == '/' || directory.find('\0') != std::string::npos) return std::nullopt;
+  size_t start = 0;
+  while (start <= directory.size()) {
+    size_t end = directory.find('/', start);
+    if (end == std::string::npos) end = directory.size();
+    std::string part = directory.substr(start, end - start);
+    if (part.empty() || part == "." || !isSafeComponent(part)) return std::nullopt;
+    start = end + 1;
+  }
+  std::string file = type.empty() ? name : name + "." + type;
+  if (!isSafeComponent(file)) return std::nullopt;
+  std::string path = resourcePath() + "/" + directory + "/" + file;
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return std::nullopt;
+  return path;
+}
+
 }  // namespace kit

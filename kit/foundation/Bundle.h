@@ -26,6 +26,10 @@ class Bundle {
   // "<resources>/<name>.<type>" when that file exists; none otherwise.
   // Names that would leave the bundle ("..", "/") give none.
   std::optional<std::string> pathForResource(const std::string& name, const std::string& type) const;
+  // The same inside a subdirectory of the resources ("nibs", "images/icons");
+  // none when a component is empty, "." or "..", or the path is absolute.
+  std::optional<std::string> pathForResource(const std::string& name, const std::string& type,
+                                             const std::string& directory) const;
 
  private:
   enum class Kind { Main, Framework };

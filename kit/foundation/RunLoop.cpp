@@ -220,6 +220,11 @@ void RunLoop::setAfterTaskHook(std::function<void()> hook) {
   afterTask_ = std::move(hook);
 }
 
+std::function<void()> RunLoop::afterTaskHook() const {
+  std::lock_guard lock(mutex_);
+  return afterTask_;
+}
+
 size_t RunLoop::pendingCount() const {
   std::lock_guard lock(mutex_);
   return ready_.size() + delayed_.size();

@@ -84,6 +84,7 @@ class RunLoop : public TaskQueue {
 
   // Called after every task that the loop runs (kit/ui's layout pass).
   void setAfterTaskHook(std::function<void()> hook);
+  std::function<void()> afterTaskHook() const;
 
   // Pending work, for tests that check that nothing is left.
   size_t pendingCount() const;

@@ -80,6 +80,7 @@ void Application::resetForTesting() {
   makeWindow();
   openedURLs_.clear();
   opener_ = nullptr;
+  keyboardHeight_.reset();
 }
 
 }  // namespace kit

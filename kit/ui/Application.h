@@ -14,6 +14,7 @@
 //   app.postDidBecomeActive();
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,12 @@ class Application {
   Size windowSize() const { return windowSize_; }
   // Resizes the key window; its views follow their autoresizing masks.
   void setWindowSize(Size size);
+  // Turns the device: asks the topmost full-screen controller (alerts and
+  // popovers do not count) whether it rotates and supports the new
+  // orientation; when it does, sends viewWillTransitionToSize down the
+  // children and the presentation chain, then resizes the window and the
+  // views that filled it. False, with nothing changed, when refused.
+  bool rotate(Size newSize);
 
   // Accepts http, https, itms and itms-apps addresses only; an accepted one
   // is recorded and given to the opener. Nothing is ever run through a shell.
@@ -50,6 +57,19 @@ class Application {
   void postWillEnterForeground();
   // Keyboard notifications with begin and end frames in window coordinates.
   void postKeyboardNotification(const std::string& name, const Rect& beginFrame, const Rect& endFrame);
+  // The keyboard's height: the one set, else 216 on the phone idiom and 264
+  // on the pad idiom (read from kit::Device each time the keyboard moves).
+  double keyboardHeight() const;
+  void setKeyboardHeight(std::optional<double> height) { keyboardHeight_ = height; }
+  // The keyboard rising from below the key window's bottom edge to rest on
+  // it, across the window's width (sinking back for hide): will-show is
+  // posted at once, did-show on the next main-queue turn, as the platform
+  // posts it after the animation. A view that becomes or stops being the
+  // first responder posts these.
+  void postKeyboardShow();
+  void postKeyboardHide();
+  // Where the keyboard rests while up, in window coordinates.
+  Rect keyboardFrame();
 
   // The controller on top: the root, or the last of its presentation chain.
   std::shared_ptr<ViewController> topmostPresentedViewController();
@@ -66,6 +86,7 @@ class Application {
   Size windowSize_ = kDefaultWindowSize;
   std::vector<std::string> openedURLs_;
   std::function<void(const std::string&)> opener_;
+  std::optional<double> keyboardHeight_;
 };
 
 }  // namespace kit

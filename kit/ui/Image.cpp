@@ -75,11 +75,9 @@ std::shared_ptr<Image> Image::imageNamed(const std::string& name, const Bundle& 
   std::string base = name;
   if (base.size() > 4 && base.compare(base.size() - 4, 4, ".png") == 0) base.resize(base.size() - 4);
   if (!isPlainName(base)) return nullptr;
-  // Bundle::pathForResource takes no folder, so the images folder is joined here.
-  std::string path = bundle.resourcePath() + "/images/" + base + ".png";
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return nullptr;
-  std::ifstream in(path, std::ios::binary);
+  auto path = bundle.pathForResource(base, "png", "images");
+  if (!path) return nullptr;
+  std::ifstream in(*path, std::ios::binary);
   if (!in) return nullptr;
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   return decode(bytes, base);

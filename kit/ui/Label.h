@@ -19,22 +19,48 @@ class Label : public View {
   std::string className() const override { return "Label"; }
 
   const std::string& text() const { return text_; }
-  void setText(std::string text) { text_ = std::move(text); setNeedsDisplay(); }
+  void setText(std::string text) {
+    text_ = std::move(text);
+    setNeedsDisplay();
+    invalidateSize();
+  }
   const Color& textColor() const { return textColor_; }
   void setTextColor(const Color& color) { textColor_ = color; }
   const Font& font() const { return font_; }
-  void setFont(const Font& font) { font_ = font; }
+  void setFont(const Font& font) {
+    font_ = font;
+    invalidateSize();
+  }
   int numberOfLines() const { return numberOfLines_; }  // 0: as many as needed
-  void setNumberOfLines(int lines) { numberOfLines_ = lines; }
+  void setNumberOfLines(int lines) {
+    numberOfLines_ = lines;
+    invalidateSize();
+  }
   TextAlignment textAlignment() const { return alignment_; }
   void setTextAlignment(TextAlignment alignment) { alignment_ = alignment; }
 
+  // Sizes from the font's measurement (kit/ui/Font.h): one line, or the text
+  // wrapped within the width for numberOfLines 0 or above 1, up to that many
+  // lines. An empty text is {0, 0}.
+  Size sizeThatFits(Size size) const override;
+  // Unwrapped for one line; wrapped within preferredMaxLayoutWidth (when set),
+  // else within the current width.
+  Size intrinsicContentSize() const override;
+  // The size at a given width, which the constraint evaluator asks for.
+  Size intrinsicContentSizeForWidth(double width) const;
+  double preferredMaxLayoutWidth() const { return preferredMaxLayoutWidth_; }
+  void setPreferredMaxLayoutWidth(double width) { preferredMaxLayoutWidth_ = width; }
+
  private:
+  // A new size asks the superview's layout to place the label again.
+  void invalidateSize();
+
   std::string text_;
   Color textColor_ = Color::blackColor();
   Font font_ = Font::systemFontOfSize(17);
   int numberOfLines_ = 1;
   TextAlignment alignment_ = TextAlignment::Natural;
+  double preferredMaxLayoutWidth_ = 0;
 };
 
 }  // namespace kit

@@ -50,8 +50,13 @@ class Object : public std::enable_shared_from_this<Object> {
     return dynamic_cast<const T*>(this) != nullptr;
   }
 
+  // The outlet name a nib connected this object under (for tests and dumps).
+  const std::string& nibOutletName() const { return nibOutletName_; }
+  void setNibOutletName(std::string name) { nibOutletName_ = std::move(name); }
+
  private:
   std::map<std::string, std::shared_ptr<void>> associated_;
+  std::string nibOutletName_;
 };
 
 namespace detail {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "kit/ui/LayoutConstraint.h"
 #include "kit/ui/ViewController.h"
 #include "kit/ui/Window.h"
 
@@ -276,6 +277,7 @@ void View::layoutIfNeeded() {
     auto controller = viewController();
     if (controller && controller->viewIfLoaded().get() != this) controller.reset();
     if (controller) controller->viewWillLayoutSubviews();
+    applyConstraints(*this);  // frames of the subviews that constraints place
     layoutSubviews();
     if (controller) controller->viewDidLayoutSubviews();
   }

@@ -9,6 +9,7 @@
 //   box->addSubview(label);
 //   auto hit = box->hitTest({10, 10});
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +24,9 @@ namespace kit {
 
 class Window;
 class ViewController;
+class GestureRecognizer;
+class LayoutConstraint;
+enum class AnimationOptions : std::uint32_t;  // kit/ui/Animation.h
 
 enum class AutoresizingMask : std::uint32_t {
   None = 0,
@@ -154,6 +158,33 @@ class View : public Object {
   bool translatesAutoresizingMaskIntoConstraints() const { return translatesAutoresizingMask_; }
   void setTranslatesAutoresizingMaskIntoConstraints(bool on) { translatesAutoresizingMask_ = on; }
 
+  // --- sizing and constraints (kit/ui/LayoutConstraint.h) -------------------
+  // The size this view would like within `size`; the current size by default.
+  virtual Size sizeThatFits(Size /*size*/) const { return bounds_.size; }
+  // The natural size of the content; a side below 0 has none (the default).
+  virtual Size intrinsicContentSize() const { return {kNoIntrinsicMetric, kNoIntrinsicMetric}; }
+  static constexpr double kNoIntrinsicMetric = -1;
+  // Constraints installed on this view, which holds them.
+  void addConstraint(const std::shared_ptr<LayoutConstraint>& constraint);
+  void addConstraints(const std::vector<std::shared_ptr<LayoutConstraint>>& constraints);
+  void removeConstraint(const std::shared_ptr<LayoutConstraint>& constraint);
+  void removeConstraints(const std::vector<std::shared_ptr<LayoutConstraint>>& constraints);
+  const std::vector<std::shared_ptr<LayoutConstraint>>& constraints() const { return constraints_; }
+  // The smallest size that the constraints inside this view allow, with an
+  // axis whose fitting priority is required (1000) held at the target's.
+  Size systemLayoutSizeFittingSize(Size target);
+  Size systemLayoutSizeFittingSize(Size target, float horizontalPriority, float verticalPriority);
+
+  // --- animation (kit/ui/Animation.h: options and the records tests read) ---
+  using Animations = std::function<void()>;
+  using AnimationCompletion = std::function<void(bool finished)>;
+  static void animate(double duration, Animations animations);
+  static void animate(double duration, Animations animations, AnimationCompletion completion);
+  static void animate(double duration, double delay, AnimationOptions options, Animations animations,
+                      AnimationCompletion completion);
+  static void animate(double duration, double delay, double damping, double velocity, AnimationOptions options,
+                      Animations animations, AnimationCompletion completion);
+
   // --- drawing ------------------------------------------------------------
   virtual void drawRect(const Rect& /*rect*/, GraphicsContext& /*context*/) {}
   void setNeedsDisplay() { needsDisplay_ = true; }
@@ -168,8 +199,30 @@ class View : public Object {
   virtual std::shared_ptr<View> hitTest(Point point);
   virtual bool pointInside(Point point) const { return bounds_.contains(point); }
 
+  // --- first responder ----------------------------------------------------
+  // The window keeps one first responder, the view that takes the keyboard's
+  // input. The first view to take focus brings the keyboard up and the last
+  // to give it up takes it down; focus moving from one view to another keeps
+  // it up (see Application::postKeyboardShow).
+  virtual bool canBecomeFirstResponder() const { return false; }
+  // False when this view cannot take focus, is in no window, refuses, or the
+  // current first responder refuses to give it up.
+  bool becomeFirstResponder();
+  // True when this view gave up focus or had none.
+  bool resignFirstResponder();
+  bool isFirstResponder() const;
+  // Resigns the first responder if it lies in this view's tree (this view
+  // included); with force it is not asked. True when none is left there.
+  bool endEditing(bool force);
+
   // Called by the nib loader once every outlet is connected.
   virtual void awakeFromNib() {}
+
+  // --- gesture recognizers (kit/ui/GestureRecognizer.h) -------------------
+  // The view holds them; each holds the view weakly.
+  void addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
+  void removeGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
+  const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const { return gestureRecognizers_; }
 
   // The controller whose view this is (set by ViewController).
   std::shared_ptr<ViewController> viewController() const { return controller_.lock(); }
@@ -178,6 +231,12 @@ class View : public Object {
  protected:
   // Interaction is on by default; labels and image views turn it off.
   void setDefaultUserInteraction(bool enabled) { userInteractionEnabled_ = enabled; }
+  // Asked before this view takes or gives up focus (not when it is forced
+  // away), and told after it did, before any keyboard notification.
+  virtual bool shouldBecomeFirstResponder() { return true; }
+  virtual bool shouldResignFirstResponder() { return true; }
+  virtual void didBecomeFirstResponder() {}
+  virtual void didResignFirstResponder() {}
 
  private:
   void sizeDidChange(Size old);
@@ -186,6 +245,7 @@ class View : public Object {
   void detachFromSuperview();
   Point pointToRoot(Point point) const;
   Point pointFromRoot(Point point) const;
+  bool giveUpFocus(bool force, bool keyboardStays);
 
   Point frameOrigin_;
   Rect bounds_;
@@ -205,6 +265,8 @@ class View : public Object {
   bool autoresizesSubviews_ = true;
   bool translatesAutoresizingMask_ = true;
   AutoresizingMask autoresizingMask_ = AutoresizingMask::None;
+  std::vector<std::shared_ptr<LayoutConstraint>> constraints_;
+  std::vector<std::shared_ptr<GestureRecognizer>> gestureRecognizers_;
 };
 
 }  // namespace kit

@@ -5,6 +5,7 @@
 #include "kit/foundation/Log.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/ui/Application.h"
+#include "kit/ui/PopoverPresentationController.h"
 #include "kit/ui/Window.h"
 
 namespace kit {
@@ -15,6 +16,24 @@ ViewController::NibLoader& installedNibLoader() {
   return loader;
 }
 }  // namespace
+
+// A popover's transition runs on the run loop's clock; the others end on
+// the next turn.
+namespace {
+template <class Task>
+void afterTransition(bool popover, bool animated, Task task) {
+  if (popover && animated)
+    RunLoop::main().postAfter(Duration(PopoverPresentationController::kTransitionDuration), std::move(task));
+  else
+    mainQueue().post(std::move(task));
+}
+}  // namespace
+
+std::shared_ptr<PopoverPresentationController> ViewController::popoverPresentationController() {
+  if (modalStyle_ != ModalPresentationStyle::Popover) return nullptr;
+  if (!popover_) popover_ = std::make_shared<PopoverPresentationController>(sharedAs<ViewController>());
+  return popover_;
+}
 
 void ViewController::setNibLoader(NibLoader loader) { installedNibLoader() = std::move(loader); }
 
@@ -104,6 +123,10 @@ void ViewController::present(const std::shared_ptr<ViewController>& controller, 
     return;
   }
   bool covers = controller->coversPresenter();
+  // A popover where there is no room for one is shown full screen.
+  auto popover = controller->popoverPresentationController();
+  controller->inPopover_ = popover && popover->showsAsPopover();
+  if (popover) covers = !controller->inPopover_;
   host->presented_ = controller;
   host->presentedCoversPresenter_ = covers;
   host->transitioning_ = true;
@@ -113,7 +136,11 @@ void ViewController::present(const std::shared_ptr<ViewController>& controller, 
   if (covers) host->beginAppearanceTransition(false, animated);
   controller->beginAppearanceTransition(true, animated);
   std::shared_ptr<Window> window = host->view_ ? host->view_->window() : nullptr;
-  if (window) {
+  if (window && controller->inPopover_) {
+    presentedView->setAutoresizingMask(AutoresizingMask::None);
+    presentedView->setFrame(popover->frameInWindow(window->bounds(), controller->preferredContentSize_));
+    window->addSubview(presentedView);
+  } else if (window) {
     presentedView->setFrame(window->bounds());
     presentedView->setAutoresizingMask(AutoresizingMask::FlexibleWidth | AutoresizingMask::FlexibleHeight);
     window->addSubview(presentedView);
@@ -121,10 +148,11 @@ void ViewController::present(const std::shared_ptr<ViewController>& controller, 
   host->finishPresentation(animated, std::move(completion));
 }
 
-void ViewController::finishPresentation(bool /*animated*/, Completion completion) {
+void ViewController::finishPresentation(bool animated, Completion completion) {
   std::weak_ptr<ViewController> weakHost = sharedAs<ViewController>();
   std::weak_ptr<ViewController> weakPresented = presented_;
-  mainQueue().post([weakHost, weakPresented, completion = std::move(completion)]() mutable {
+  bool popover = presented_ && presented_->inPopover_;
+  afterTransition(popover, animated, [weakHost, weakPresented, completion = std::move(completion)]() mutable {
     auto host = weakHost.lock();
     auto presented = weakPresented.lock();
     if (!host || !presented || host->presented_ != presented) return;
@@ -155,7 +183,7 @@ void ViewController::dismissPresented(bool animated, Completion completion) {
   if (transitioning_) {
     // Wait for the running transition; the posted task runs after it.
     std::weak_ptr<ViewController> weakSelf = self;
-    mainQueue().post([weakSelf, animated, completion = std::move(completion)]() mutable {
+    afterTransition(presented->inPopover_, true, [weakSelf, animated, completion = std::move(completion)]() mutable {
       if (auto host = weakSelf.lock()) host->dismissPresented(animated, std::move(completion));
     });
     return;
@@ -173,9 +201,11 @@ void ViewController::dismissPresented(bool animated, Completion completion) {
     }
   }
   std::weak_ptr<ViewController> weakSelf = self;
-  mainQueue().post([weakSelf, presented, covers, completion = std::move(completion)]() mutable {
+  bool popover = presented->inPopover_;
+  afterTransition(popover, animated, [weakSelf, presented, covers, completion = std::move(completion)]() mutable {
     auto host = weakSelf.lock();
     if (!host || host->presented_ != presented) return;
+    presented->inPopover_ = false;
     // Whatever the dismissed controller presents goes with it.
     presented->abandonPresentations();
     if (covers) host->endAppearanceTransition();
@@ -195,6 +225,7 @@ void ViewController::abandonPresentations() {
   presented->abandonPresentations();
   if (presented->view_) presented->view_->removeFromSuperview();
   presented->presenting_.reset();
+  presented->inPopover_ = false;
   transitioning_ = false;
 }
 

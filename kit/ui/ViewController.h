@@ -28,8 +28,10 @@
 namespace kit {
 
 class Bundle;
+class PopoverPresentationController;
 
-enum class ModalPresentationStyle { FullScreen, Popover };
+// None: what a popover's delegate answers to keep it a popover on the phone.
+enum class ModalPresentationStyle { FullScreen, Popover, None };
 
 enum class InterfaceOrientationMask : unsigned {
   Portrait = 1 << 1,
@@ -97,8 +99,20 @@ class ViewController : public Object {
   ModalPresentationStyle modalPresentationStyle() const { return modalStyle_; }
   void setModalPresentationStyle(ModalPresentationStyle style) { modalStyle_ = style; }
   // Whether presenting it hides the presenter (and sends the presenter its
-  // appearance callbacks). Alerts and popovers leave it showing.
-  virtual bool coversPresenter() const { return modalStyle_ == ModalPresentationStyle::FullScreen; }
+  // appearance callbacks). Alerts and popovers leave it showing; a popover
+  // shown full screen where there is no room for one covers it.
+  virtual bool coversPresenter() const {
+    return modalStyle_ == ModalPresentationStyle::FullScreen ||
+           (modalStyle_ == ModalPresentationStyle::Popover && !inPopover_ && !presenting_.expired());
+  }
+  // Made on first use while the style is Popover (kit/ui/PopoverPresentationController.h);
+  // none for another style.
+  std::shared_ptr<PopoverPresentationController> popoverPresentationController();
+  // A popover gives its content's view this size.
+  Size preferredContentSize() const { return preferredContentSize_; }
+  void setPreferredContentSize(Size size) { preferredContentSize_ = size; }
+  // True from a presentation shown as a popover until its dismissal ends.
+  bool isPresentedInPopover() const { return inPopover_; }
 
   // --- children -------------------------------------------------------------
   void addChildViewController(const std::shared_ptr<ViewController>& child);
@@ -114,6 +128,9 @@ class ViewController : public Object {
     return InterfaceOrientationMask::AllButUpsideDown;
   }
   virtual StatusBarStyle preferredStatusBarStyle() const { return StatusBarStyle::Default; }
+  // Sent by Application::rotate before the window takes the new size, to
+  // every controller of the tree (children and the presentation chain).
+  virtual void viewWillTransitionToSize(Size /*size*/) {}
 
   // For Application::resetForTesting: drops every presentation link below
   // this controller without callbacks.
@@ -137,6 +154,9 @@ class ViewController : public Object {
   bool presentedCoversPresenter_ = false;
   bool transitioning_ = false;  // a present or dismiss of presented_ is under way
   ModalPresentationStyle modalStyle_ = ModalPresentationStyle::FullScreen;
+  std::shared_ptr<PopoverPresentationController> popover_;
+  Size preferredContentSize_;
+  bool inPopover_ = false;
 
   std::vector<std::shared_ptr<ViewController>> children_;
   std::weak_ptr<ViewController> parent_;

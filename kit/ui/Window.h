@@ -25,8 +25,17 @@ class Window : public View {
   // Nothing to show on a headless screen; kept for hosts written against it.
   void makeKeyAndVisible() {}
 
+  // The view in this window that takes typing, if any (kept by View's
+  // becomeFirstResponder and resignFirstResponder).
+  std::shared_ptr<View> firstResponder() const;
+  // Whether this window's keyboard is up.
+  bool isKeyboardShown() const { return keyboardShown_; }
+
  private:
+  friend class View;
   std::shared_ptr<ViewController> root_;
+  std::weak_ptr<View> firstResponder_;
+  bool keyboardShown_ = false;
 };
 
 }  // namespace kit

@@ -14,10 +14,14 @@ namespace {
 // Every test starts and ends with an empty loop on the system clock.
 class RunLoopTest : public ::testing::Test {
  protected:
-  void SetUp() override { drain(); }
+  void SetUp() override {
+    savedHook = loop.afterTaskHook();  // kit/ui's layout pass, for later tests
+    loop.setAfterTaskHook(nullptr);
+    drain();
+  }
   void TearDown() override {
     loop.setClock(nullptr);
-    loop.setAfterTaskHook(nullptr);
+    loop.setAfterTaskHook(savedHook);
     drain();
     EXPECT_EQ(loop.pendingCount(), 0u);
   }
@@ -37,6 +41,7 @@ class RunLoopTest : public ::testing::Test {
   }
 
   kit::RunLoop& loop = kit::RunLoop::main();
+  std::function<void()> savedHook;
   std::vector<std::string> order;
 };
 

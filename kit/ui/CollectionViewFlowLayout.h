@@ -1,0 +1,70 @@
+#pragma once
+// The flow layout: items flow left to right in lines that wrap when the
+// next item does not fit in the collection view's width minus the section
+// insets, lines stacked downwards at the line spacing. Each section is its
+// header, its top inset, its lines, its bottom inset and its footer;
+// headers and footers span the full width. Only vertical scrolling.
+//
+// Sizes, insets and spacings come from the collection view's delegate when
+// it adopts the matching interface (CollectionViewSizeForItem, …), else from
+// this layout's values (which nibs may set). A header or footer of height 0
+// is not shown. Items of a line are centred vertically on the line and
+// placed at the minimum interitem spacing from the left inset; the leftover
+// width of a line is not spread between its items.
+//
+// Threading: main thread only.
+//
+//   auto layout = std::make_shared<kit::CollectionViewFlowLayout>();
+//   layout->setItemSize({160, 100});
+//   auto collection = std::make_shared<kit::CollectionView>(kit::Rect{0, 0, 320, 480}, layout);
+#include <vector>
+
+#include "kit/ui/CollectionViewLayout.h"
+
+namespace kit {
+
+class CollectionViewFlowLayout : public CollectionViewLayout {
+ public:
+  std::string className() const override { return "CollectionViewFlowLayout"; }
+
+  Size itemSize() const { return itemSize_; }
+  void setItemSize(Size size) { itemSize_ = size; invalidateLayout(); }
+  double minimumLineSpacing() const { return minimumLineSpacing_; }
+  void setMinimumLineSpacing(double spacing) { minimumLineSpacing_ = spacing; invalidateLayout(); }
+  double minimumInteritemSpacing() const { return minimumInteritemSpacing_; }
+  void setMinimumInteritemSpacing(double spacing) { minimumInteritemSpacing_ = spacing; invalidateLayout(); }
+  EdgeInsets sectionInset() const { return sectionInset_; }
+  void setSectionInset(EdgeInsets insets) { sectionInset_ = insets; invalidateLayout(); }
+  // Only the heights count in vertical scrolling.
+  Size headerReferenceSize() const { return headerReferenceSize_; }
+  void setHeaderReferenceSize(Size size) { headerReferenceSize_ = size; invalidateLayout(); }
+  Size footerReferenceSize() const { return footerReferenceSize_; }
+  void setFooterReferenceSize(Size size) { footerReferenceSize_ = size; invalidateLayout(); }
+
+  void prepareLayout() override;
+  Size collectionViewContentSize() const override { return contentSize_; }
+  std::vector<CollectionViewLayoutAttributes> layoutAttributesForElementsInRect(const Rect& rect) const override;
+  std::optional<CollectionViewLayoutAttributes> layoutAttributesForItemAtIndexPath(
+      const IndexPath& indexPath) const override;
+  std::optional<CollectionViewLayoutAttributes> layoutAttributesForSupplementaryViewOfKind(
+      const std::string& kind, const IndexPath& indexPath) const override;
+
+ private:
+  struct Section {
+    std::optional<Rect> header;
+    std::vector<Rect> items;
+    std::optional<Rect> footer;
+  };
+
+  Size itemSize_{50, 50};
+  double minimumLineSpacing_ = 10;
+  double minimumInteritemSpacing_ = 10;
+  EdgeInsets sectionInset_;
+  Size headerReferenceSize_;
+  Size footerReferenceSize_;
+
+  std::vector<Section> sections_;
+  Size contentSize_;
+};
+
+}  // namespace kit
