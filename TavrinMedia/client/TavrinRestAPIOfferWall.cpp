@@ -27,11 +27,6 @@ namespace {
 
 constexpr const char* kOffersPageSize = "30";
 
-// Stands in for an object that the reply lacks, so lookups into it read absent.
-const nlohmann::json& orEmpty(const nlohmann::json* value) {
-  static const nlohmann::json kNone;
-  return value ? *value : kNone;
-}
 
 // --- offers -----------------------------------------------------------------
 

@@ -20,10 +20,6 @@ namespace {
 
 constexpr const char* kCampaignTemplate = "https://%@/v1/publisher/%@/mobile-video/%@/offer.json";
 
-const nlohmann::json& orEmpty(const nlohmann::json* value) {
-  static const nlohmann::json kNone;
-  return value ? *value : kNone;
-}
 
 // A negative count would wrap to a huge one that the card then tries to draw.
 std::uint64_t count(const nlohmann::json& dict, const std::string& key) {

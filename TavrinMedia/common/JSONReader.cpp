@@ -129,4 +129,9 @@ std::vector<const nlohmann::json*> objectEntries(const nlohmann::json& list) {
   return entries;
 }
 
+const nlohmann::json& orEmpty(const nlohmann::json* value) {
+  static const nlohmann::json kNone;
+  return value ? *value : kNone;
+}
+
 }  // namespace tavrin

@@ -46,5 +46,8 @@ const nlohmann::json* readList(const nlohmann::json& dict, const std::string& ke
 // a value that is not a list.
 std::vector<const nlohmann::json*> objectEntries(const nlohmann::json* list);
 std::vector<const nlohmann::json*> objectEntries(const nlohmann::json& list);
+// The value, or a null value when there is none, so that lookups into a
+// missing object read absent.
+const nlohmann::json& orEmpty(const nlohmann::json* value);
 
 }  // namespace tavrin

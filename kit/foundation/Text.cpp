@@ -223,6 +223,11 @@ locale_t cLocale() {
 
 }  // namespace
 
+DecodedCodePoint decodeUTF8At(const std::string& s, size_t offset) {
+  const CodePoint point = decodeAt(s, offset);
+  return {point.value, point.length, point.valid};
+}
+
 std::string trimWhitespace(const std::string& s) { return trim(s, isSpaceSeparatorOrTab); }
 
 std::string trimWhitespaceAndNewlines(const std::string& s) { return trim(s, isBlank); }

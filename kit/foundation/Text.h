@@ -14,6 +14,16 @@ std::string trimWhitespaceAndNewlines(const std::string& s);
 std::string lowercase(const std::string& s);  // also non-ASCII letters
 std::string uppercase(const std::string& s);
 
+// The code point that starts at byte `offset` of UTF-8 text: its value
+// (U+FFFD for an invalid byte), its length in bytes (1 for an invalid byte)
+// and whether it was valid.
+struct DecodedCodePoint {
+  char32_t value;
+  size_t length;
+  bool valid;
+};
+DecodedCodePoint decodeUTF8At(const std::string& s, size_t offset);
+
 // Length and ranges in UTF-16 code units, as text fields count them.
 size_t utf16Length(const std::string& s);
 // Replaces the UTF-16 range [location, location+length) with `replacement`;

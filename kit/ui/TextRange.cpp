@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "kit/foundation/Text.h"
+
 namespace kit {
 
 namespace {
@@ -14,28 +16,8 @@ struct Step {
 };
 
 Step stepAt(const std::string& s, size_t i) {
-  const auto b0 = static_cast<unsigned char>(s[i]);
-  size_t need = 0;
-  char32_t cp = 0;
-  char32_t min = 0;
-  if (b0 < 0x80) return {1, 1};
-  if ((b0 & 0xE0) == 0xC0) {
-    need = 1, cp = b0 & 0x1F, min = 0x80;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    need = 2, cp = b0 & 0x0F, min = 0x800;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    need = 3, cp = b0 & 0x07, min = 0x10000;
-  } else {
-    return {1, 1};
-  }
-  if (i + need >= s.size()) return {1, 1};
-  for (size_t k = 1; k <= need; ++k) {
-    const auto b = static_cast<unsigned char>(s[i + k]);
-    if ((b & 0xC0) != 0x80) return {1, 1};
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {1, 1};
-  return {need + 1, cp >= 0x10000 ? size_t(2) : size_t(1)};
+  const text::DecodedCodePoint point = text::decodeUTF8At(s, i);
+  return {point.length, point.valid && point.value >= 0x10000 ? size_t(2) : size_t(1)};
 }
 
 // The byte offset at which `unit` UTF-16 units begin; none inside a pair or
