@@ -26,9 +26,6 @@ constexpr const char* kTicketsTemplate = "https://%@/adwall/api/publisher/%@/pro
 constexpr const char* kTransactionsTemplate =
     "https://%@/adwall/api/publisher/%@/profile/%@/user/%@/transactions.json";
 
-// The history requests log the address before its values are escaped.
-void logUnescaped(client::ServiceRequest request) { request.unescaped().logGet(); }
-
 std::int32_t clampToInt32(long long value) {
   return static_cast<std::int32_t>(
       std::clamp<long long>(value, INT32_MIN, INT32_MAX));
@@ -108,7 +105,7 @@ void TavrinRestAPI::fetchHistory(std::function<void(TransactionList)> callback, 
                                              BASE_URL(), {id.pubId, id.adwallId, id.subId1});
   if (forNotifications) request.query("notification", "1");
   if (includeIncompleteOffers) request.query("include_incomplete_offers", "1");
-  logUnescaped(request);
+  request.logGet();
   request.send(client::ReplyHandler<TransactionList>{
       .build = [](const client::Reply& reply) { return readTransactions(reply.json()); },
       .deliver =
@@ -126,7 +123,7 @@ void TavrinRestAPI::fetchRawHistoryForPubId(const std::optional<std::string>& pu
                                             std::function<void(std::optional<nlohmann::json>)> success,
                                             Failure failure) {
   auto request = client::ServiceRequest::GET(kTransactionsTemplate, BASE_URL(), {pubId, adWallId, subId1});
-  logUnescaped(request);
+  request.logGet();
   request.send(client::ReplyHandler<client::RawList>{
       .build = [](const client::Reply& reply) { return client::RawList::read(reply.json(), "transactions"); },
       .deliver =

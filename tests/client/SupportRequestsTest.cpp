@@ -236,11 +236,11 @@ TEST_F(SupportRequestsTest, HistoryQueryHasOnlyTheFlagsThatAreSet) {
   }
 }
 
-TEST_F(SupportRequestsTest, HistoryLogsItsAddressUnescapedOnTheCallingThread) {
+TEST_F(SupportRequestsTest, HistoryLogsItsAddressAsSentOnTheCallingThread) {
   api().setPubId("pub 1");
   api().setSubId1("ann&bob");
   const std::string plain =
-      "GET REQUEST: https://" + kHost + "/adwall/api/publisher/pub 1/profile/wall1/user/ann&bob/transactions.json?";
+      "GET REQUEST: https://" + kHost + "/adwall/api/publisher/pub%201/profile/wall1/user/ann%26bob/transactions.json?";
   HistoryResult r;
   std::thread caller([&] {
     api().fetchHistory([&r](TavrinRestAPI::TransactionList) { r.outcome.success(); },
@@ -392,7 +392,7 @@ TEST_F(SupportRequestsTest, RawHistoryTakesItsIdsFromTheArgumentsAndSendsNoQuery
   EXPECT_EQ(received[0].query, "");
   EXPECT_EQ(received[0].header("User-Agent"), "TestHost Tavrin-SDK (iOS/iPhone)");
   EXPECT_EQ(log_.count("GET REQUEST: https://" + kHost +
-                       "/adwall/api/publisher/pub 9/profile/wall9/user/ann/transactions.json"),
+                       "/adwall/api/publisher/pub%209/profile/wall9/user/ann/transactions.json"),
             1u);
   EXPECT_EQ(api().pubId(), "pub1");  // the identity is left alone
   EXPECT_EQ(api().adwallId(), "wall1");
