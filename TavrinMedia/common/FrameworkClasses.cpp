@@ -7,6 +7,11 @@
 #include "TavrinMedia/common/TNBorderedTextField.h"
 #include "TavrinMedia/common/TNBorderedUIView.h"
 #include "TavrinMedia/common/TNUnableToAssist.h"
+#include "TavrinMedia/marketresearch/TNSurveyCollectionViewCell.h"
+#include "TavrinMedia/offerwall/TNOfferDateCompletedView.h"
+#include "TavrinMedia/offerwall/TNOfferTimeCompletedView.h"
+#include "TavrinMedia/offerwall/TNOfferUICollectionViewCell.h"
+#include "TavrinMedia/offerwall/TNSeperateCellCollectionViewCell.h"
 
 namespace tavrin {
 
@@ -18,6 +23,11 @@ void registerFrameworkClasses() {
     registry.registerClass<TNBorderedUIView>("TNBorderedUIView", "View");
     registry.registerClass<TNBorderedTextField>("TNBorderedTextField", "TextField");
     registry.registerClass<TNUnableToAssist>("TNUnableToAssist", "View");
+    TNOfferUICollectionViewCell::registerClass(registry);
+    TNSeperateCellCollectionViewCell::registerClass(registry);
+    TNOfferDateCompletedView::registerClass(registry);
+    TNOfferTimeCompletedView::registerClass(registry);
+    TNSurveyCollectionViewCell::registerClass(registry);
   });
 }
 
