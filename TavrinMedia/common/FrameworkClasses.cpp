@@ -11,6 +11,7 @@
 #include "TavrinMedia/offerwall/TNOfferDateCompletedView.h"
 #include "TavrinMedia/offerwall/TNOfferTimeCompletedView.h"
 #include "TavrinMedia/offerwall/TNOfferUICollectionViewCell.h"
+#include "TavrinMedia/offerwall/TNOffersViewController.h"
 #include "TavrinMedia/offerwall/TNSeperateCellCollectionViewCell.h"
 
 namespace tavrin {
@@ -28,6 +29,7 @@ void registerFrameworkClasses() {
     TNOfferDateCompletedView::registerClass(registry);
     TNOfferTimeCompletedView::registerClass(registry);
     TNSurveyCollectionViewCell::registerClass(registry);
+    TNOffersViewController::registerClass(registry);
   });
 }
 

@@ -1,0 +1,195 @@
+#pragma once
+// The offer wall: a header (title, support, filter, close and logo buttons)
+// over one list. Above the offers the list shows the survey-profile card or
+// up to two paid surveys; the offers come a page at a time while the user
+// scrolls. The publisher profile comes first: it gives the title's currency,
+// whether profile surveys show, and the publisher's colours.
+//
+// Threading: main thread only; every reply of the shared client arrives on
+// the main queue.
+//
+//   auto wall = tavrin::TNOffersViewController::newOffersWallForPublisherId("pub", "wall", "user", host);
+//   root->present(wall, true, nullptr);   // host->onCloseOffersVCPressed() asks to dismiss it
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "kit/ui/ActivityIndicator.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/CollectionView.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/ViewController.h"
+#include "TavrinMedia/marketresearch/TNSurveyCollectionViewCell.h"
+#include "TavrinMedia/offerwall/TNOfferUICollectionViewCell.h"
+#include "TavrinMedia/offerwall/TNSeperateCellCollectionViewCell.h"
+
+namespace kit {
+class ClassRegistry;
+struct Notification;
+}  // namespace kit
+
+namespace tavrin {
+
+class TNCategory;
+class TNOffer;
+class TNProfile;
+class TNSort;
+class TNSurvey;
+
+// The host app's receiver of the wall's one message.
+class TNOffersViewControllerDelegate {
+ public:
+  virtual ~TNOffersViewControllerDelegate() = default;
+  virtual void onCloseOffersVCPressed() = 0;
+};
+
+class TNOffersViewController : public kit::ViewController,
+                               public kit::CollectionViewDataSource,
+                               public kit::CollectionViewDelegate,
+                               public kit::CollectionViewSizeForItem,
+                               public kit::CollectionViewInsetForSection,
+                               public kit::CollectionViewMinimumLineSpacing,
+                               public kit::CollectionViewMinimumInteritemSpacing,
+                               public TNOfferUICollectionViewCellDelegate,
+                               public TNSeperateCellCollectionViewCellDelegate,
+                               public TNSurveyUICollectionViewCellDelegate {
+ public:
+  // Made from the nib of its name in the framework bundle; prefer the factories.
+  TNOffersViewController();
+  ~TNOffersViewController() override;
+  std::string className() const override { return "TNOffersViewController"; }
+
+  static void registerClass(kit::ClassRegistry& registry);
+
+  // Write publisher id, ad wall id and sub id 1 into the shared client and
+  // make the wall; nothing is requested before its view loads. The Unity
+  // variant first marks the shared client as serving Unity.
+  static std::shared_ptr<TNOffersViewController> newOffersWallForPublisherId(
+      std::string pubId, std::string adwallId, std::string subId1,
+      std::weak_ptr<TNOffersViewControllerDelegate> delegate);
+  static std::shared_ptr<TNOffersViewController> unityOffersWallForPublisherId(
+      std::string pubId, std::string adwallId, std::string subId1,
+      std::weak_ptr<TNOffersViewControllerDelegate> delegate);
+
+  // The host's values: each goes straight to the shared client (the wall
+  // keeps no copy), so it also applies to every later offers request.
+  static void setGender(long gender);      // 0 "m", 1 "f", else none
+  static void setAgeRange(long ageRange);  // 0..4 → "1".."5", else none
+  static void setUGender(std::optional<std::string> gender);
+  static void setUAgeRange(std::optional<std::string> ageRange);
+  static void setSubid2(std::optional<std::string> subId);
+  static void setSubid3(std::optional<std::string> subId);
+  static void setSubid4(std::optional<std::string> subId);
+
+  std::shared_ptr<TNOffersViewControllerDelegate> delegate() const { return delegate_.lock(); }
+  void setDelegate(std::weak_ptr<TNOffersViewControllerDelegate> delegate) { delegate_ = std::move(delegate); }
+  const std::optional<std::string>& publishID() const { return publishID_; }
+  const std::optional<std::string>& adwallID() const { return adwallID_; }
+  const std::optional<std::string>& subID() const { return subID_; }
+
+  // Empties both lists and asks for surveys and offers from the start.
+  void refreshSurveysAndOffers();
+
+  // --- screen ---------------------------------------------------------------
+  void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+  kit::StatusBarStyle preferredStatusBarStyle() const override { return kit::StatusBarStyle::LightContent; }
+  bool shouldAutorotate() const override { return true; }
+  void viewWillTransitionToSize(kit::Size size) override;
+
+  // --- actions of the nib ------------------------------------------------------
+  void onClosePressed(kit::Object* sender);
+  void onTavrinLogoPressed(kit::Object* sender);
+  void onSupportPressed(kit::Object* sender);
+  void onFilterPressed(kit::Object* sender);
+  void headerTapped(kit::Object* sender);
+  void appplicationBecomeActive(const kit::Notification& notification);
+
+  // --- cells ----------------------------------------------------------------
+  // Opens the offer's or survey's click address.
+  void onCreditsPressed(const std::optional<std::string>& clickURL) override;
+  void onAdditonalCreditsPressed(const std::optional<std::string>& clickURL) override;
+
+  // --- collection view ---------------------------------------------------------
+  long numberOfItemsInSection(kit::CollectionView& collectionView, long section) override;
+  std::shared_ptr<kit::CollectionViewCell> cellForItemAtIndexPath(kit::CollectionView& collectionView,
+                                                                  const kit::IndexPath& indexPath) override;
+  kit::Size sizeForItemAtIndexPath(kit::CollectionView& collectionView, kit::CollectionViewLayout& layout,
+                                   const kit::IndexPath& indexPath) override;
+  kit::EdgeInsets insetForSectionAtIndex(kit::CollectionView& collectionView, kit::CollectionViewLayout& layout,
+                                         long section) override;
+  double minimumLineSpacingForSectionAtIndex(kit::CollectionView& collectionView, kit::CollectionViewLayout& layout,
+                                             long section) override;
+  double minimumInteritemSpacingForSectionAtIndex(kit::CollectionView& collectionView,
+                                                  kit::CollectionViewLayout& layout, long section) override;
+
+  // --- outlets and state, for tests and the later panels ---------------------------
+  std::shared_ptr<kit::View> headerView() const { return headerView_.lock(); }
+  const std::shared_ptr<kit::Label>& headerTitle() const { return headerTitle_; }
+  const std::shared_ptr<kit::Button>& btnFilter() const { return btnFilter_; }
+  const std::shared_ptr<kit::Button>& btnSupport() const { return btnSupport_; }
+  std::shared_ptr<kit::Button> closeBtn() const { return closeBtn_.lock(); }
+  std::shared_ptr<kit::CollectionView> collectionView() const { return collectionView_.lock(); }
+  const std::shared_ptr<kit::ActivityIndicator>& activityIndicator() const { return activityIndicator_; }
+  const std::shared_ptr<kit::Label>& noOffersLabel() const { return noOffersLabel_; }
+
+  const std::vector<std::shared_ptr<TNOffer>>& offersList() const { return offersList_; }
+  const std::optional<std::vector<std::shared_ptr<TNSurvey>>>& surveyList() const { return surveyList_; }
+  const std::shared_ptr<TNProfile>& profile() const { return profile_; }
+  std::uint64_t offset() const { return offset_; }
+  bool moreOffersAvailable() const { return moreOffersAvailable_; }
+  bool loadingOffers() const { return loadingOffers_; }
+  bool loadingSurveys() const { return loadingSurveys_; }
+  bool shouldShowMakeProfileCard() const { return shouldShowMakeProfileCard_; }
+  bool profileSurveysToggle() const { return profileSurveysToggle_; }
+  bool isSpecialOfferAvailable() const { return isSpecialOfferAvailable_; }
+  std::int64_t specialOfferCurrencyCount() const { return specialOfferCurrencyCount_; }
+
+ private:
+  void getSurveys();
+  void loadMoreOffers();
+  void reloadColorCustomization();
+  void showFailureAlert();
+  void startActivity();
+  void stopActivity();
+  void reloadList();
+  std::shared_ptr<kit::CollectionViewCell> addMarketingSurveyCell(kit::CollectionView& collectionView,
+                                                                  const kit::IndexPath& indexPath);
+  bool showsCard() const { return shouldShowMakeProfileCard_ && profileSurveysToggle_; }
+  long surveyCount() const { return surveyList_ ? long(surveyList_->size()) : 0; }
+  std::weak_ptr<TNOffersViewController> weakSelf();
+
+  std::weak_ptr<TNOffersViewControllerDelegate> delegate_;
+  std::optional<std::string> publishID_, adwallID_, subID_;
+
+  std::weak_ptr<kit::View> headerView_;
+  std::shared_ptr<kit::Label> headerTitle_;
+  std::shared_ptr<kit::Button> btnFilter_;
+  std::shared_ptr<kit::Button> btnSupport_;
+  std::weak_ptr<kit::Button> closeBtn_;
+  std::weak_ptr<kit::CollectionView> collectionView_;
+  std::shared_ptr<kit::ActivityIndicator> activityIndicator_;
+  std::shared_ptr<kit::Label> noOffersLabel_;
+
+  std::vector<std::shared_ptr<TNOffer>> offersList_;
+  std::optional<std::vector<std::shared_ptr<TNSurvey>>> surveyList_;
+
+  std::shared_ptr<TNProfile> profile_;
+  bool profileSurveysToggle_ = false;
+  bool shouldShowMakeProfileCard_ = false;
+  bool loadingOffers_ = false;
+  bool loadingSurveys_ = false;
+  bool moreOffersAvailable_ = false;
+  std::uint64_t offset_ = 0;
+  bool isSpecialOfferAvailable_ = false;
+  std::int64_t specialOfferCurrencyCount_ = 0;
+  std::shared_ptr<TNSort> sortParam_;
+  std::shared_ptr<TNCategory> categoryParam_;
+  // A reset of the lists starts a new generation; replies of an older one
+  // change nothing, so a late page never fills the emptied list.
+  std::uint64_t generation_ = 0;
+};
+
+}  // namespace tavrin
