@@ -225,9 +225,7 @@ void TNOffersViewController::getSurveys() {
       [current] {
         auto self = current();
         if (!self) return;
-        self->loadingSurveys_ = false;
-        self->surveyList_.reset();
-        self->shouldShowMakeProfileCard_ = true;
+        self->surveysEndedWithoutList();
         self->loadMoreOffers();
         if (!self->loadingOffers_) self->stopActivity();
         self->reloadList();
@@ -235,14 +233,18 @@ void TNOffersViewController::getSurveys() {
       [current] {
         auto self = current();
         if (!self) return;
-        self->loadingSurveys_ = false;
-        self->surveyList_.reset();
-        self->shouldShowMakeProfileCard_ = true;
+        self->surveysEndedWithoutList();
         self->reloadList();
         if (!self->loadingOffers_) self->stopActivity();
         kit::log("surveys request failed");
         self->showFailureAlert();
       });
+}
+
+void TNOffersViewController::surveysEndedWithoutList() {
+  loadingSurveys_ = false;
+  surveyList_.reset();
+  shouldShowMakeProfileCard_ = true;
 }
 
 void TNOffersViewController::loadMoreOffers() {

@@ -154,6 +154,8 @@ class TNOffersViewController : public kit::ViewController,
   void showFailureAlert();
   void startActivity();
   void stopActivity();
+  // No survey rows: the survey request ended without a list.
+  void surveysEndedWithoutList();
   void reloadList();
   std::shared_ptr<kit::CollectionViewCell> addMarketingSurveyCell(kit::CollectionView& collectionView,
                                                                   const kit::IndexPath& indexPath);
