@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "kit/ui/ClassRegistry.h"
+#include "TavrinMedia/common/FrameworkClassGroups.h"
 #include "TavrinMedia/common/TNBorderedTextField.h"
 #include "TavrinMedia/common/TNBorderedUIView.h"
 #include "TavrinMedia/common/TNUnableToAssist.h"
@@ -30,6 +31,10 @@ void registerFrameworkClasses() {
     TNOfferTimeCompletedView::registerClass(registry);
     TNSurveyCollectionViewCell::registerClass(registry);
     TNOffersViewController::registerClass(registry);
+    registerFiltersClasses(registry);
+    registerSupportClasses(registry);
+    registerHistoryClasses(registry);
+    registerTicketFormClasses(registry);
   });
 }
 
