@@ -23,6 +23,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "examples/host/ScreensDemo.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Settings.h"
 #include "kit/foundation/Text.h"
@@ -140,6 +141,15 @@ class ServiceConnection {
     }
     std::cout << "  trusting " << kit::settings::get("KIT_CA_FILE", "") << "\n";
     return true;
+  }
+
+  // What the embedded stand-in received, as "METHOD path?query" lines.
+  std::vector<std::string> requestLines() const {
+    std::vector<std::string> lines;
+    if (!embedded_) return lines;
+    for (const auto& request : embedded_->requests())
+      lines.push_back(request.method + " " + request.path + (request.query.empty() ? "" : "?" + request.query));
+    return lines;
   }
 
   void close() {
@@ -311,10 +321,13 @@ bool showRawData() {
   return waitFor([&] { return pending == 0; }) && ok;
 }
 
-int runDemo(bool rawOnly) {
+int runDemo(bool rawOnly, const ServiceConnection& service) {
   std::vector<std::pair<const char*, std::function<bool()>>> steps;
   if (!rawOnly) {
-    steps = {{"profile", showProfile}, {"offers", showOffers}, {"categories", showCategories}};
+    steps = {{"profile", showProfile},
+             {"offers", showOffers},
+             {"categories", showCategories},
+             {"screens", [&service] { return host::runScreensDemo([&service] { return service.requestLines(); }); }}};
   }
   steps.emplace_back("raw data", showRawData);
   for (const auto& [name, step] : steps) {
@@ -340,7 +353,7 @@ int main(int argc, char** argv) {
   }
   ServiceConnection service;
   if (!service.open(*options)) return 1;
-  int status = runDemo(options->rawOnly);
+  int status = runDemo(options->rawOnly, service);
   service.close();
   std::cout << (status == 0 ? "\nDone.\n" : "\nFailed.\n");
   return status;
