@@ -1,9 +1,15 @@
 #include "kit/ui/ClassRegistry.h"
 #include "TavrinMedia/common/FrameworkClassGroups.h"
+#include "TavrinMedia/offerwall/TNFilterUICollectionViewCell.h"
+#include "TavrinMedia/offerwall/TNFilterUICollectionViewHeader.h"
 #include "TavrinMedia/offerwall/TNFiltersViewController.h"
 
 namespace tavrin {
 
-void registerFiltersClasses(kit::ClassRegistry& registry) { TNFiltersViewController::registerClass(registry); }
+void registerFiltersClasses(kit::ClassRegistry& registry) {
+  TNFilterUICollectionViewCell::registerClass(registry);
+  TNFilterUICollectionViewHeader::registerClass(registry);
+  TNFiltersViewController::registerClass(registry);
+}
 
 }  // namespace tavrin

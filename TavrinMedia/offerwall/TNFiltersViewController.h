@@ -1,10 +1,29 @@
 #pragma once
-// The offer wall's sort and category screen.
+// The offer wall's sort and category screen: "Sort by Type" with four fixed
+// sort choices and "Sort by Category" with "All Categories", "Featured" and
+// the service's categories. Each section has one chosen row, marked by a
+// checkmark; Save hands both choices to the delegate (the wall), which
+// closes the screen.
 //
-// Threading: main thread only.
+// The service's categories are asked for once per process: the first
+// successful reply fills a cache that every later filters screen reads.
+//
+// Threading: main thread only; the categories reply arrives on the main queue.
+//
+//   auto filters = std::make_shared<TNFiltersViewController>("TNFiltersViewController",
+//                                                            &kit::Bundle::bundleForClass());
+//   filters->setDelegate(wall);
+//   filters->setSortParam(sort);           // the wall's current choices, or none
+//   filters->setCategoryParam(category);
+//   filters->setProfile(profile);          // Save's colours
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "kit/ui/Button.h"
+#include "kit/ui/CollectionView.h"
+#include "kit/ui/LayoutConstraint.h"
 #include "kit/ui/ViewController.h"
 
 namespace kit {
@@ -21,11 +40,23 @@ class TNSort;
 class TNFiltersViewControllerDelegate {
  public:
   virtual ~TNFiltersViewControllerDelegate() = default;
+  // The category is none when no category list could be had.
   virtual void onSaveFiltersPressed(std::shared_ptr<TNCategory> category, std::shared_ptr<TNSort> sort) = 0;
 };
 
-class TNFiltersViewController : public kit::ViewController {
+class TNFiltersViewController : public kit::ViewController,
+                                public kit::CollectionViewDataSource,
+                                public kit::CollectionViewNumberOfSections,
+                                public kit::CollectionViewSupplementaryElement,
+                                public kit::CollectionViewDelegate,
+                                public kit::CollectionViewSizeForItem,
+                                public kit::CollectionViewInsetForSection,
+                                public kit::CollectionViewMinimumLineSpacing,
+                                public kit::CollectionViewMinimumInteritemSpacing,
+                                public kit::CollectionViewDidSelectItem {
  public:
+  using CategoryList = std::vector<std::shared_ptr<TNCategory>>;
+
   using kit::ViewController::ViewController;
   std::string className() const override { return "TNFiltersViewController"; }
   static void registerClass(kit::ClassRegistry& registry);
@@ -42,12 +73,67 @@ class TNFiltersViewController : public kit::ViewController {
   bool loadedInPopover() const { return loadedInPopover_; }
   void setLoadedInPopover(bool loaded) { loadedInPopover_ = loaded; }
 
+  // The process-wide category rows ("All Categories", "Featured", then the
+  // service's); none until a categories request has succeeded.
+  static const std::optional<CategoryList>& allCategories();
+  // Forgets the cache, so a test starts as a new process would.
+  static void resetCategoryCacheForTesting();
+
+  // --- screen -----------------------------------------------------------------
+  void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+  void viewWillLayoutSubviews() override;
+
+  // Save's action (the nib's selector is spelled so); the sender is not read.
+  void onSavedPressed(kit::Object* sender);
+
+  // --- collection view ---------------------------------------------------------
+  long numberOfSections(kit::CollectionView& collectionView) override;
+  long numberOfItemsInSection(kit::CollectionView& collectionView, long section) override;
+  std::shared_ptr<kit::CollectionViewCell> cellForItemAtIndexPath(kit::CollectionView& collectionView,
+                                                                  const kit::IndexPath& indexPath) override;
+  std::shared_ptr<kit::CollectionReusableView> viewForSupplementaryElementOfKind(
+      kit::CollectionView& collectionView, const std::string& kind, const kit::IndexPath& indexPath) override;
+  kit::Size sizeForItemAtIndexPath(kit::CollectionView& collectionView, kit::CollectionViewLayout& layout,
+                                   const kit::IndexPath& indexPath) override;
+  kit::EdgeInsets insetForSectionAtIndex(kit::CollectionView& collectionView, kit::CollectionViewLayout& layout,
+                                         long section) override;
+  double minimumLineSpacingForSectionAtIndex(kit::CollectionView& collectionView, kit::CollectionViewLayout& layout,
+                                             long section) override;
+  double minimumInteritemSpacingForSectionAtIndex(kit::CollectionView& collectionView,
+                                                  kit::CollectionViewLayout& layout, long section) override;
+  void didSelectItemAtIndexPath(kit::CollectionView& collectionView, const kit::IndexPath& indexPath) override;
+
+  // --- outlets and state, for tests -----------------------------------------------
+  std::shared_ptr<kit::CollectionView> collectionView() const { return collectionView_.lock(); }
+  std::shared_ptr<kit::Button> saveButton() const { return saveButton_.lock(); }
+  std::shared_ptr<kit::LayoutConstraint> topMargin() const { return topMargin_.lock(); }
+  const std::vector<std::shared_ptr<TNSort>>& sortOptions() const { return sortOptions_; }
+  long sortKeyIndex() const { return sortKeyIndex_; }
+  long categoryKeyIndex() const { return categoryKeyIndex_; }
+
  private:
+  void loadCategories();
+  // Finds the rows of the preset category and reloads the list.
+  void chooseCategoryRow();
+  void setCustomizationColor();
+  void showFailureAlert();
+
   std::weak_ptr<TNFiltersViewControllerDelegate> delegate_;
   std::shared_ptr<TNCategory> categoryParam_;
   std::shared_ptr<TNSort> sortParam_;
   std::shared_ptr<TNProfile> profile_;
   bool loadedInPopover_ = false;
+
+  std::weak_ptr<kit::CollectionView> collectionView_;
+  std::weak_ptr<kit::Button> saveButton_;
+  std::weak_ptr<kit::LayoutConstraint> topMargin_;
+  std::vector<std::shared_ptr<TNSort>> sortOptions_;
+
+  long sortKeyIndex_ = 0;
+  long categoryKeyIndex_ = 0;
+  long typeSection_ = 0;
+  long categorySection_ = 1;
 };
 
 }  // namespace tavrin

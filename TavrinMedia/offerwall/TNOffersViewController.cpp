@@ -7,12 +7,15 @@
 #include "kit/foundation/Bundle.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/NotificationCenter.h"
+#include "kit/system/Device.h"
 #include "kit/ui/AlertController.h"
+#include "kit/ui/Animation.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/ClassRegistry.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Nib.h"
+#include "kit/ui/VisualEffectView.h"
 #include "kit/ui/Window.h"
 #include "TavrinMedia/client/TavrinRestAPI.h"
 #include "TavrinMedia/common/ImageViewNetworking.h"
@@ -25,6 +28,7 @@
 #include "TavrinMedia/model/TNRewardedVideoOffer.h"
 #include "TavrinMedia/model/TNSort.h"
 #include "TavrinMedia/model/TNSurvey.h"
+#include "TavrinMedia/offerwall/support/TNSupportViewController.h"
 
 namespace tavrin {
 
@@ -126,6 +130,8 @@ std::weak_ptr<TNOffersViewController> TNOffersViewController::weakSelf() {
 
 void TNOffersViewController::viewDidLoad() {
   kit::ViewController::viewDidLoad();
+  isSupportViewOpen_ = false;
+  isFiltersViewOpen_ = false;
   auto weak = weakSelf();
   kit::NotificationCenter::defaultCenter().addObserver(
       std::weak_ptr<const void>(weak.lock()), kit::ApplicationDidBecomeActiveNotification, nullptr,
@@ -184,6 +190,15 @@ void TNOffersViewController::viewWillTransitionToSize(kit::Size size) {
   kit::ViewController::viewWillTransitionToSize(size);
   if (auto list = collectionView())
     if (auto& layout = list->collectionViewLayout()) layout->invalidateLayout();
+  // A popover would point at a button that moved; panels follow their constraints.
+  if (filterVC_ && filterVC_->loadedInPopover()) {
+    filterVC_->setLoadedInPopover(false);
+    if (presentedViewController() == filterVC_) dismiss(true, nullptr);
+  }
+  if (supportVC_ && supportVC_->loadedInPopover()) {
+    supportVC_->setLoadedInPopover(false);
+    if (presentedViewController() == supportVC_) dismiss(true, nullptr);
+  }
 }
 
 void TNOffersViewController::reloadList() {
@@ -302,17 +317,22 @@ void TNOffersViewController::loadMoreOffers() {
 }
 
 void TNOffersViewController::refreshSurveysAndOffers() {
+  startActivity();
+  surveyList_ = std::vector<std::shared_ptr<TNSurvey>>{};
+  resetAndReload();
+}
+
+void TNOffersViewController::resetAndReload() {
   // A new generation: replies still under way for the old lists are dropped,
   // and this reset's own requests go out whatever was pending.
   ++generation_;
   loadingSurveys_ = false;
   loadingOffers_ = false;
-  startActivity();
-  surveyList_ = std::vector<std::shared_ptr<TNSurvey>>{};
   offersList_.clear();
+  if (surveyList_) surveyList_->clear();
+  offset_ = 0;
   reloadList();
   getSurveys();
-  offset_ = 0;
   loadMoreOffers();
 }
 
@@ -369,10 +389,233 @@ void TNOffersViewController::onTavrinLogoPressed(kit::Object*) {
   kit::Application::shared().openURL(publishersPage());
 }
 
-// The panels come later; the nib and the recognizer already connect here.
-void TNOffersViewController::onSupportPressed(kit::Object*) {}
-void TNOffersViewController::onFilterPressed(kit::Object*) {}
-void TNOffersViewController::headerTapped(kit::Object*) {}
+// --- panels ---------------------------------------------------------------------
+
+namespace {
+
+constexpr double kSupportTop = 80;
+constexpr double kPopoverWidth = 360;
+constexpr double kPopoverHeightShare = 0.65;
+
+}  // namespace
+
+bool TNOffersViewController::isPad() {
+  return kit::Device::current().userInterfaceIdiom() == kit::UserInterfaceIdiom::Pad;
+}
+
+double TNOffersViewController::listWidth() const {
+  auto list = collectionView();
+  return list ? list->bounds().size.width : 0;
+}
+
+double TNOffersViewController::listHeight() const {
+  auto list = collectionView();
+  return list ? list->bounds().size.height : 0;
+}
+
+void TNOffersViewController::onSupportPressed(kit::Object* sender) {
+  if (isFiltersViewOpen_) {
+    closeFiltersView();
+    return;
+  }
+  if (!isSupportViewOpen_) {
+    supportVC_ = std::make_shared<TNSupportViewController>("TNSupportViewController", &kit::Bundle::bundleForClass());
+    supportVC_->setProfile(profile_);
+  }
+  if (isPad()) {
+    std::weak_ptr<TNSupportViewController> screen = supportVC_;
+    showInPopover(supportVC_, sender, btnSupport_, [screen] {
+      if (auto shown = screen.lock()) shown->setLoadedInPopover(true);
+    });
+    return;
+  }
+  if (isSupportViewOpen_) {
+    closeSupportView();
+    return;
+  }
+  openSupportPanel();
+}
+
+void TNOffersViewController::onFilterPressed(kit::Object* sender) {
+  if (isSupportViewOpen_) {
+    closeSupportView();
+    return;
+  }
+  if (!isFiltersViewOpen_) {
+    filterVC_ = std::make_shared<TNFiltersViewController>("TNFiltersViewController", &kit::Bundle::bundleForClass());
+    filterVC_->setDelegate(sharedAs<TNOffersViewController>());
+    filterVC_->setCategoryParam(categoryParam_);
+    filterVC_->setSortParam(sortParam_);
+    filterVC_->setProfile(profile_);
+  }
+  if (isPad()) {
+    std::weak_ptr<TNFiltersViewController> screen = filterVC_;
+    showInPopover(filterVC_, sender, btnFilter_, [screen] {
+      if (auto shown = screen.lock()) shown->setLoadedInPopover(true);
+    });
+    return;
+  }
+  if (isFiltersViewOpen_) {
+    closeFiltersView();
+    return;
+  }
+  openFiltersPanel();
+}
+
+void TNOffersViewController::showInPopover(const std::shared_ptr<kit::ViewController>& screen, kit::Object* sender,
+                                           const std::shared_ptr<kit::Button>& fallback,
+                                           std::function<void()> presented) {
+  auto own = view();
+  screen->setModalPresentationStyle(kit::ModalPresentationStyle::Popover);
+  if (auto popover = screen->popoverPresentationController()) {
+    popover->setPermittedArrowDirections(kit::PopoverArrowDirection::Up);
+    popover->setSourceView(own);
+    // The header's buttons: the pressed one's frame, in the wall's coordinates.
+    const auto* button = dynamic_cast<const kit::View*>(sender);
+    if (!button) button = fallback.get();
+    if (button) popover->setSourceRect(own->convertRectFromView(button->frame(), headerView().get()));
+    popover->setDelegate(sharedAs<TNOffersViewController>());
+  }
+  screen->setPreferredContentSize({kPopoverWidth, kPopoverHeightShare * own->frame().size.height});
+  present(screen, true, std::move(presented));
+}
+
+void TNOffersViewController::openSupportPanel() {
+  auto own = view();
+  auto panel = supportVC_->view();
+  lastHeaderTitle_ = headerTitle_ ? headerTitle_->text() : std::string();
+  if (headerTitle_) headerTitle_->setText("Support");
+  panel->setTranslatesAutoresizingMaskIntoConstraints(false);
+  own->addSubview(panel);
+  if (auto header = headerView()) own->bringSubviewToFront(header);
+  auto vertical = kit::LayoutConstraint::constraintsWithVisualFormat("V:|-80-[supportVC]-0-|", {{"supportVC", panel}});
+  auto width = kit::LayoutConstraint::constraintWithItem(panel, kit::LayoutAttribute::Width,
+                                                         kit::LayoutRelation::Equal, own, kit::LayoutAttribute::Width,
+                                                         1, 0);
+  supportViewLeftMargin_ = kit::LayoutConstraint::constraintWithItem(
+      panel, kit::LayoutAttribute::Leading, kit::LayoutRelation::Equal, own, kit::LayoutAttribute::Leading, 1,
+      listWidth());
+  width->setActive(true);
+  supportViewLeftMargin_->setActive(true);
+  kit::LayoutConstraint::activateConstraints(vertical);
+  addChildViewController(supportVC_);
+  supportVC_->didMoveToParentViewController(this);
+  own->layoutIfNeeded();  // just right of the visible area
+  supportViewLeftMargin_->setConstant(0);
+  std::weak_ptr<kit::View> weakView = own;
+  kit::View::animate(0.5, 0, 1.0, 0.5, kit::AnimationOptions::None,
+                     [weakView] {
+                       if (auto shown = weakView.lock()) shown->layoutIfNeeded();
+                     },
+                     nullptr);
+  if (auto close = closeBtn()) close->setHidden(true);
+  isSupportViewOpen_ = true;
+}
+
+void TNOffersViewController::openFiltersPanel() {
+  auto own = view();
+  auto panel = filterVC_->view();
+  lastHeaderTitle_ = headerTitle_ ? headerTitle_->text() : std::string();
+  if (headerTitle_) headerTitle_->setText("Sort/Filter Offers");
+  auto blur = std::make_shared<kit::VisualEffectView>(kit::BlurEffect{kit::BlurEffectStyle::ExtraLight});
+  panel->setTranslatesAutoresizingMaskIntoConstraints(false);
+  blur->setTranslatesAutoresizingMaskIntoConstraints(false);
+  panel->addSubview(blur);
+  panel->sendSubviewToBack(blur);
+  own->addSubview(panel);
+  if (auto header = headerView()) own->bringSubviewToFront(header);
+  const kit::LayoutConstraint::ViewMap views{{"filterVC", panel}, {"blurredView", blur}};
+  kit::LayoutConstraint::activateConstraints(
+      kit::LayoutConstraint::constraintsWithVisualFormat("H:|-0-[blurredView]-0-|", views));
+  kit::LayoutConstraint::activateConstraints(
+      kit::LayoutConstraint::constraintsWithVisualFormat("V:|-0-[blurredView]-0-|", views));
+  auto horizontal = kit::LayoutConstraint::constraintsWithVisualFormat("H:|-0-[filterVC]-0-|", views);
+  auto height = kit::LayoutConstraint::constraintWithItem(panel, kit::LayoutAttribute::Height,
+                                                          kit::LayoutRelation::Equal, own,
+                                                          kit::LayoutAttribute::Height, 1, 0);
+  filtersViewBottomMargin_ = kit::LayoutConstraint::constraintWithItem(
+      panel, kit::LayoutAttribute::Bottom, kit::LayoutRelation::Equal, own, kit::LayoutAttribute::Bottom, 1,
+      -listHeight());
+  height->setActive(true);
+  filtersViewBottomMargin_->setActive(true);
+  kit::LayoutConstraint::activateConstraints(horizontal);
+  addChildViewController(filterVC_);
+  filterVC_->didMoveToParentViewController(this);
+  own->layoutIfNeeded();  // above its place by the list's height
+  filtersViewBottomMargin_->setConstant(0);
+  std::weak_ptr<kit::View> weakView = own;
+  kit::View::animate(1.0, 0, 0.55, 0.1, kit::AnimationOptions::None,
+                     [weakView] {
+                       if (auto shown = weakView.lock()) shown->layoutIfNeeded();
+                     },
+                     nullptr);
+  if (auto close = closeBtn()) close->setHidden(true);
+  isFiltersViewOpen_ = true;
+}
+
+namespace {
+
+// Slides a panel out, then takes the controller it closes (not a newer one
+// opened meanwhile) off the wall.
+void slideOut(const std::shared_ptr<kit::View>& wallView, std::shared_ptr<kit::ViewController> panel) {
+  std::weak_ptr<kit::View> weakView = wallView;
+  kit::View::animate(0.5, 0, 1.0, 0.5, kit::AnimationOptions::None,
+                     [weakView] {
+                       if (auto shown = weakView.lock()) shown->layoutIfNeeded();
+                     },
+                     [panel](bool) {
+                       if (!panel) return;
+                       panel->willMoveToParentViewController(nullptr);
+                       if (auto shown = panel->viewIfLoaded()) shown->removeFromSuperview();
+                       panel->removeFromParentViewController();
+                     });
+}
+
+}  // namespace
+
+void TNOffersViewController::closeSupportView() {
+  if (supportViewLeftMargin_) supportViewLeftMargin_->setConstant(listWidth());
+  slideOut(view(), supportVC_);
+  if (auto close = closeBtn()) close->setHidden(false);
+  isSupportViewOpen_ = false;
+  if (headerTitle_) headerTitle_->setText(lastHeaderTitle_.value_or(""));
+}
+
+void TNOffersViewController::closeFiltersView() {
+  if (filtersViewBottomMargin_) filtersViewBottomMargin_->setConstant(-listHeight());
+  slideOut(view(), filterVC_);
+  if (auto close = closeBtn()) close->setHidden(false);
+  isFiltersViewOpen_ = false;
+  if (headerTitle_) headerTitle_->setText(lastHeaderTitle_.value_or(""));
+}
+
+void TNOffersViewController::headerTapped(kit::Object*) {
+  if (isFiltersViewOpen_) closeFiltersView();
+  if (isSupportViewOpen_) closeSupportView();
+}
+
+void TNOffersViewController::onSaveFiltersPressed(std::shared_ptr<TNCategory> category, std::shared_ptr<TNSort> sort) {
+  categoryParam_ = std::move(category);
+  sortParam_ = std::move(sort);
+  // A reset like a refresh: a page of the old filter must not fill the new list.
+  resetAndReload();
+  if (auto close = closeBtn()) close->setHidden(false);
+  if (isPad()) {
+    if (filterVC_) {
+      std::weak_ptr<TNFiltersViewController> screen = filterVC_;
+      filterVC_->dismiss(true, [screen] {
+        if (auto shown = screen.lock()) shown->setLoadedInPopover(false);
+      });
+    }
+  } else {
+    closeFiltersView();
+  }
+}
+
+void TNOffersViewController::popoverPresentationControllerDidDismissPopover(kit::PopoverPresentationController&) {
+  if (filterVC_) filterVC_->setLoadedInPopover(false);
+  if (supportVC_) supportVC_->setLoadedInPopover(false);
+}
 
 // Market research inside the wall comes later.
 void TNOffersViewController::onAdditonalCreditsPressed(const std::optional<std::string>&) {}

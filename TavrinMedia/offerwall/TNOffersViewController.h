@@ -3,7 +3,9 @@
 // over one list. Above the offers the list shows the survey-profile card or
 // up to two paid surveys; the offers come a page at a time while the user
 // scrolls. The publisher profile comes first: it gives the title's currency,
-// whether profile surveys show, and the publisher's colours.
+// whether profile surveys show, and the publisher's colours. The header's
+// support and filter buttons open their screens as panels sliding in under
+// the header (popovers on the pad); the filters' Save reloads from the start.
 //
 // Threading: main thread only; every reply of the shared client arrives on
 // the main queue.
@@ -11,6 +13,7 @@
 //   auto wall = tavrin::TNOffersViewController::newOffersWallForPublisherId("pub", "wall", "user", host);
 //   root->present(wall, true, nullptr);   // host->onCloseOffersVCPressed() asks to dismiss it
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,8 +23,11 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/CollectionView.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/LayoutConstraint.h"
+#include "kit/ui/PopoverPresentationController.h"
 #include "kit/ui/ViewController.h"
 #include "TavrinMedia/marketresearch/TNSurveyCollectionViewCell.h"
+#include "TavrinMedia/offerwall/TNFiltersViewController.h"
 #include "TavrinMedia/offerwall/TNOfferUICollectionViewCell.h"
 #include "TavrinMedia/offerwall/TNSeperateCellCollectionViewCell.h"
 
@@ -36,6 +42,7 @@ class TNCategory;
 class TNOffer;
 class TNProfile;
 class TNSort;
+class TNSupportViewController;
 class TNSurvey;
 
 // The host app's receiver of the wall's one message.
@@ -54,7 +61,9 @@ class TNOffersViewController : public kit::ViewController,
                                public kit::CollectionViewMinimumInteritemSpacing,
                                public TNOfferUICollectionViewCellDelegate,
                                public TNSeperateCellCollectionViewCellDelegate,
-                               public TNSurveyUICollectionViewCellDelegate {
+                               public TNSurveyUICollectionViewCellDelegate,
+                               public TNFiltersViewControllerDelegate,
+                               public kit::PopoverPresentationControllerDelegate {
  public:
   // Made from the nib of its name in the framework bundle; prefer the factories.
   TNOffersViewController();
@@ -107,6 +116,15 @@ class TNOffersViewController : public kit::ViewController,
   void headerTapped(kit::Object* sender);
   void appplicationBecomeActive(const kit::Notification& notification);
 
+  // --- panels ---------------------------------------------------------------
+  // The phone slides a panel in under the header; the pad shows a popover
+  // anchored to the pressed button instead.
+  void closeSupportView();
+  void closeFiltersView();
+  // Save of the filters screen: a reset of both lists with the new choice.
+  void onSaveFiltersPressed(std::shared_ptr<TNCategory> category, std::shared_ptr<TNSort> sort) override;
+  void popoverPresentationControllerDidDismissPopover(kit::PopoverPresentationController& popover) override;
+
   // --- cells ----------------------------------------------------------------
   // Opens the offer's or survey's click address.
   void onCreditsPressed(const std::optional<std::string>& clickURL) override;
@@ -125,7 +143,7 @@ class TNOffersViewController : public kit::ViewController,
   double minimumInteritemSpacingForSectionAtIndex(kit::CollectionView& collectionView,
                                                   kit::CollectionViewLayout& layout, long section) override;
 
-  // --- outlets and state, for tests and the later panels ---------------------------
+  // --- outlets and state, for tests ------------------------------------------------
   std::shared_ptr<kit::View> headerView() const { return headerView_.lock(); }
   const std::shared_ptr<kit::Label>& headerTitle() const { return headerTitle_; }
   const std::shared_ptr<kit::Button>& btnFilter() const { return btnFilter_; }
@@ -146,6 +164,15 @@ class TNOffersViewController : public kit::ViewController,
   bool profileSurveysToggle() const { return profileSurveysToggle_; }
   bool isSpecialOfferAvailable() const { return isSpecialOfferAvailable_; }
   std::int64_t specialOfferCurrencyCount() const { return specialOfferCurrencyCount_; }
+  const std::shared_ptr<TNSort>& sortParam() const { return sortParam_; }
+  const std::shared_ptr<TNCategory>& categoryParam() const { return categoryParam_; }
+  const std::shared_ptr<TNSupportViewController>& supportVC() const { return supportVC_; }
+  const std::shared_ptr<TNFiltersViewController>& filterVC() const { return filterVC_; }
+  bool isSupportViewOpen() const { return isSupportViewOpen_; }
+  bool isFiltersViewOpen() const { return isFiltersViewOpen_; }
+  const std::shared_ptr<kit::LayoutConstraint>& supportViewLeftMargin() const { return supportViewLeftMargin_; }
+  const std::shared_ptr<kit::LayoutConstraint>& filtersViewBottomMargin() const { return filtersViewBottomMargin_; }
+  const std::optional<std::string>& lastHeaderTitle() const { return lastHeaderTitle_; }
 
  private:
   void getSurveys();
@@ -162,6 +189,16 @@ class TNOffersViewController : public kit::ViewController,
   bool showsCard() const { return shouldShowMakeProfileCard_ && profileSurveysToggle_; }
   long surveyCount() const { return surveyList_ ? long(surveyList_->size()) : 0; }
   std::weak_ptr<TNOffersViewController> weakSelf();
+  // Empties both lists and starts a new generation whose requests go out
+  // whatever was pending.
+  void resetAndReload();
+  static bool isPad();
+  void openSupportPanel();
+  void openFiltersPanel();
+  void showInPopover(const std::shared_ptr<kit::ViewController>& screen, kit::Object* sender,
+                     const std::shared_ptr<kit::Button>& fallback, std::function<void()> presented);
+  double listWidth() const;
+  double listHeight() const;
 
   std::weak_ptr<TNOffersViewControllerDelegate> delegate_;
   std::optional<std::string> publishID_, adwallID_, subID_;
@@ -192,6 +229,14 @@ class TNOffersViewController : public kit::ViewController,
   // A reset of the lists starts a new generation; replies of an older one
   // change nothing, so a late page never fills the emptied list.
   std::uint64_t generation_ = 0;
+
+  std::shared_ptr<TNSupportViewController> supportVC_;
+  std::shared_ptr<TNFiltersViewController> filterVC_;
+  bool isSupportViewOpen_ = false;
+  bool isFiltersViewOpen_ = false;
+  std::shared_ptr<kit::LayoutConstraint> supportViewLeftMargin_;
+  std::shared_ptr<kit::LayoutConstraint> filtersViewBottomMargin_;
+  std::optional<std::string> lastHeaderTitle_;
 };
 
 }  // namespace tavrin

@@ -5,6 +5,8 @@
 
 #include "kit/ui/Button.h"
 #include "kit/ui/CollectionView.h"
+#include "kit/ui/Image.h"
+#include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/SegmentedControl.h"
 #include "kit/ui/TableView.h"
@@ -24,6 +26,9 @@ std::string ownText(const kit::View& view) {
     return title && !title->empty() ? "[" + *title + "]" : "";
   }
   if (auto* label = dynamic_cast<const kit::Label*>(&view)) return label->text();
+  // A shown checkmark marks the chosen row.
+  if (auto* image = dynamic_cast<const kit::ImageView*>(&view))
+    return image->image() && image->image()->name() == "checkmark" ? "(chosen)" : "";
   if (auto* field = dynamic_cast<const kit::TextField*>(&view))
     return field->text().empty() ? (field->placeholder().empty() ? "" : "<" + field->placeholder() + ">")
                                  : field->text();
@@ -51,6 +56,22 @@ std::string joined(const std::vector<std::string>& texts, const char* separator)
   std::string out;
   for (const auto& text : texts) out += (out.empty() ? "" : separator) + text;
   return out;
+}
+
+int textViewCount(const kit::View& view) {
+  if (!shows(view)) return 0;
+  int count = ownText(view).empty() ? 0 : 1;
+  if (dynamic_cast<const kit::Button*>(&view)) return count;
+  for (const auto& sub : view.subviews()) count += textViewCount(*sub);
+  return count;
+}
+
+// A view whose subviews are groups of texts themselves (the pieces of a
+// form) prints one line per subview; one of single texts prints as a line.
+bool holdsGroups(const kit::View& view) {
+  for (const auto& sub : view.subviews())
+    if (textViewCount(*sub) >= 2) return true;
+  return false;
 }
 
 bool holdsList(const kit::View& view) {
@@ -82,8 +103,14 @@ void print(const kit::View& view, int depth, std::string& out) {
     auto visible = table->visibleCells();
     return printRows({visible.begin(), visible.end()}, depth + 1, out);
   }
-  if (holdsList(view)) {
-    for (const auto& sub : view.subviews()) print(*sub, depth, out);
+  if (holdsList(view) || holdsGroups(view)) {
+    auto own = ownText(view);
+    if (!own.empty()) out += "| " + std::string(size_t(depth) * 2, ' ') + own + "\n";
+    // Top to bottom, as the eye reads, whatever order they were added in.
+    auto subviews = view.subviews();
+    std::stable_sort(subviews.begin(), subviews.end(),
+                     [](const auto& a, const auto& b) { return a->frame().origin.y < b->frame().origin.y; });
+    for (const auto& sub : subviews) print(*sub, depth, out);
     return;
   }
   std::vector<std::string> texts;
@@ -105,6 +132,19 @@ std::shared_ptr<kit::View> findButton(const std::shared_ptr<kit::View>& root, co
     if (button->currentTitle() == title) return root;
   for (const auto& sub : root->subviews())
     if (auto found = findButton(sub, title)) return found;
+  return nullptr;
+}
+
+}  // namespace host
+
+namespace host {
+
+std::shared_ptr<kit::View> findShowing(const std::shared_ptr<kit::View>& root, const std::string& text) {
+  if (!root || !shows(*root)) return nullptr;
+  auto own = ownText(*root);
+  if (own == text || own == "[" + text + "]") return root;
+  for (const auto& sub : root->subviews())
+    if (auto found = findShowing(sub, text)) return found;
   return nullptr;
 }
 

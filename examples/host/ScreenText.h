@@ -21,5 +21,7 @@ std::string screenText(const kit::View& root);
 
 // The first visible button in the tree whose title is the text.
 std::shared_ptr<kit::View> findButton(const std::shared_ptr<kit::View>& root, const std::string& title);
+// The first visible label, button or field in the tree that shows the text.
+std::shared_ptr<kit::View> findShowing(const std::shared_ptr<kit::View>& root, const std::string& text);
 
 }  // namespace host

@@ -7,10 +7,25 @@
 #include "examples/host/ScreenText.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/ui/Application.h"
+#include "kit/ui/AlertController.h"
 #include "kit/ui/CollectionView.h"
+#include "kit/ui/TextField.h"
+#include "kit/ui/TextView.h"
 #include "kit/ui/Testing.h"
+#include "kit/ui/SegmentedControl.h"
 #include "kit/ui/Window.h"
 #include "TavrinMedia/common/FrameworkClasses.h"
+#include "TavrinMedia/model/TNCategory.h"
+#include "TavrinMedia/model/TNTransaction.h"
+#include "TavrinMedia/offerwall/TNFiltersViewController.h"
+#include "TavrinMedia/offerwall/support/TNFAQViewController.h"
+#include "TavrinMedia/offerwall/support/TNEmailViewController.h"
+#include "TavrinMedia/offerwall/support/TNEnterCommentView.h"
+#include "TavrinMedia/offerwall/support/TNEnterInformationView.h"
+#include "TavrinMedia/offerwall/support/TNHistoryViewController.h"
+#include "TavrinMedia/offerwall/support/TNIncompleteTransactionCollectionViewCell.h"
+#include "TavrinMedia/offerwall/support/TNSupportSendButtonView.h"
+#include "TavrinMedia/offerwall/support/TNSupportViewController.h"
 #include "TavrinMedia/offerwall/TNOfferUICollectionViewCell.h"
 #include "TavrinMedia/offerwall/TNOffersViewController.h"
 
@@ -51,6 +66,146 @@ void printRequestsSince(const RequestLog& requests, size_t& seen, const std::str
   for (size_t i = seen; i < all.size(); ++i)
     if (all[i].find(containing) != std::string::npos) std::cout << "  service received: " << all[i] << "\n";
   seen = all.size();
+}
+
+// The wall's header, then the open panel over the list.
+void printPanel(const char* title, const std::shared_ptr<tavrin::TNOffersViewController>& wall,
+                const std::shared_ptr<kit::ViewController>& panel) {
+  std::cout << "\n" << title << "\n" << screenText(*wall->headerView()) << screenText(*panel->view());
+}
+
+// Lets a panel's slide (at most one second) run to its end.
+void letSlide() { kit::RunLoop::main().runFor(1.1s); settle(); }
+
+// A finger on the text: on a row of a list, the row takes the tap.
+bool tapShowing(const std::shared_ptr<kit::View>& root, const std::string& text) {
+  auto view = findShowing(root, text);
+  for (auto at = view; at; at = at->superview())
+    if (std::dynamic_pointer_cast<kit::CollectionViewCell>(at)) {
+      view = at;
+      break;
+    }
+  if (!view || !kit::tap(view)) {
+    std::cout << "  \"" << text << "\" could not be tapped\n";
+    return false;
+  }
+  settle();
+  return true;
+}
+
+bool useFilters(const std::shared_ptr<tavrin::TNOffersViewController>& wall, const RequestLog& requests,
+                size_t& seen) {
+  std::cout << "\nThe user scrolls back to the top and presses Filter\n";
+  wall->collectionView()->setContentOffset({0, 0});
+  settle();
+  if (!kit::tap(wall->btnFilter())) return false;
+  auto filters = wall->filterVC();
+  if (!filters || !waitFor([] { return tavrin::TNFiltersViewController::allCategories().has_value(); })) return false;
+  letSlide();
+  printPanel("Filters panel", wall, filters);
+
+  const auto& categories = *tavrin::TNFiltersViewController::allCategories();
+  std::string category = categories.size() > 2 ? categories[2]->categoryName().value_or("") : "Featured";
+  std::cout << "\nThe user picks \"Payout: High to Low\" and \"" << category << "\", then Save\n";
+  if (!tapShowing(filters->view(), "Payout: High to Low")) return false;
+  auto list = filters->collectionView();
+  for (int step = 0; step < 10 && !findShowing(filters->view(), category); ++step) {
+    list->setContentOffset({0, list->contentOffset().y + list->bounds().size.height / 2});
+    settle();
+  }
+  if (!tapShowing(filters->view(), category) || !kit::tap(filters->saveButton())) return false;
+  if (!waitFor([&] { return !wall->loadingOffers() && !wall->loadingSurveys(); })) return false;
+  letSlide();
+  printRequestsSince(requests, seen, "/offers");
+  printScreen("Offer wall with the new filter", wall);
+  std::cout << "  " << wall->offersList().size() << " offers in the list\n";
+  return true;
+}
+
+std::shared_ptr<kit::AlertController> shownAlert() {
+  return std::dynamic_pointer_cast<kit::AlertController>(kit::Application::shared().topmostPresentedViewController());
+}
+
+// Reads the alert on top, then presses its one button.
+bool answerAlert() {
+  if (!waitFor([] { return shownAlert() != nullptr; })) return false;
+  auto alert = shownAlert();
+  std::cout << "  alert: \"" << alert->title().value_or("") << "\" " << alert->message().value_or("") << "\n";
+  if (alert->actions().empty()) return false;
+  auto button = alert->actions().front()->title();
+  std::cout << "  the user presses " << button << "\n";
+  alert->tapAction(button);
+  std::weak_ptr<kit::AlertController> weak = alert;
+  alert.reset();
+  return waitFor([&] { return weak.expired() || !weak.lock()->presentingViewController(); });
+}
+
+// From the history: a missing-credits ticket for an incomplete offer.
+bool fileTicket(const std::shared_ptr<tavrin::TNOffersViewController>& wall,
+                const std::shared_ptr<tavrin::TNSupportViewController>& support, const RequestLog& requests,
+                size_t& seen) {
+  auto history = support->historyViewController();
+  std::shared_ptr<tavrin::TNIncompleteTransactionCollectionViewCell> row;
+  for (const auto& cell : history->collectionView()->visibleCells()) {
+    auto incomplete = std::dynamic_pointer_cast<tavrin::TNIncompleteTransactionCollectionViewCell>(cell);
+    auto hours = incomplete && incomplete->transaction() ? incomplete->transaction()->hours() : 0;
+    if (hours >= 24 && hours < 336) row = incomplete;
+  }
+  if (!row) return false;
+  std::cout << "\nThe user presses Missing Points? on \"" << row->offernameLabel()->text() << "\"\n";
+  if (!kit::tap(row->btnMissingPoints())) return false;
+  settle();
+  auto form = support->emailViewController();
+  printPanel("Support panel, the ticket form", wall, support);
+
+  std::cout << "\nThe user presses Send with the form empty\n";
+  auto send = form->sendButtonView()->sendBtn();
+  if (!kit::tap(send)) return false;
+  settle();
+  std::cout << "  banner: " << support->errorLabel()->text() << "\n";
+
+  std::cout << "\nThe user types a name, an address and a comment, then presses Send\n";
+  const auto& info = form->enterInfoView();
+  if (!kit::typeText(info->nameTextField(), "Ann Lee") || !kit::typeText(info->emailTextField(), "ann@example.com") ||
+      !kit::typeText(form->enterCommentView()->commentInputField(), "I installed it and opened it twice."))
+    return false;
+  settle();
+  printPanel("Support panel, the ticket form filled", wall, support);
+  if (!kit::tap(send)) return false;
+  if (!answerAlert()) return false;
+  printRequestsSince(requests, seen, "/tickets");
+  settle();
+  printPanel("Support panel, back at the history", wall, support);
+  return true;
+}
+
+bool useSupport(const std::shared_ptr<tavrin::TNOffersViewController>& wall, const RequestLog& requests,
+                size_t& seen) {
+  std::cout << "\nThe user presses Support\n";
+  if (!kit::tap(wall->btnSupport())) return false;
+  auto support = wall->supportVC();
+  if (!support) return false;
+  letSlide();
+  printPanel("Support panel, questions and answers", wall, support);
+
+  auto faq = support->faqViewController();
+  auto question = faq->faqs().size() > 1 ? faq->faqs()[1].value("question", "") : std::string();
+  std::cout << "\nThe user taps \"" << question << "\"\n";
+  if (!tapShowing(faq->view(), question)) return false;
+  printPanel("Support panel, the question open", wall, support);
+
+  std::cout << "\nThe user switches to History\n";
+  if (!kit::tapSegment(support->segmentedControl(), 1)) return false;
+  auto history = support->historyViewController();
+  if (!waitFor([&] { return !history->isLoading(); })) return false;
+  settle();
+  printPanel("Support panel, the history", wall, support);
+  if (!fileTicket(wall, support, requests, seen)) return false;
+
+  std::cout << "\nThe user presses Support again to close the panel\n";
+  if (!kit::tap(wall->btnSupport())) return false;
+  letSlide();
+  return true;
 }
 
 bool showWall(const RequestLog& requests) {
@@ -108,6 +263,8 @@ bool showWall(const RequestLog& requests) {
   std::cout << "  tapped " << first->creditsBtn()->currentTitle().value_or("") << " of \""
             << (first->nameLabel() ? first->nameLabel()->text() : "") << "\"\n"
             << "  opened: " << app.openedURLs().back() << "\n";
+
+  if (!useFilters(wall, requests, seen) || !useSupport(wall, requests, seen)) return false;
 
   std::cout << "\nThe user presses Close\n";
   if (!kit::tap(wall->closeBtn())) return false;

@@ -148,7 +148,8 @@ class ServiceConnection {
     std::vector<std::string> lines;
     if (!embedded_) return lines;
     for (const auto& request : embedded_->requests())
-      lines.push_back(request.method + " " + request.path + (request.query.empty() ? "" : "?" + request.query));
+      lines.push_back(request.method + " " + request.path + (request.query.empty() ? "" : "?" + request.query) +
+                      (request.body.empty() ? "" : "\n    body: " + request.body));
     return lines;
   }
 
@@ -342,6 +343,8 @@ int runDemo(bool rawOnly, const ServiceConnection& service) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The framework's log lines go to stderr; keep them between whole lines.
+  std::cout << std::unitbuf;
   auto options = parseOptions(argc, argv);
   if (!options) {
     printUsage(std::cerr);

@@ -20,6 +20,7 @@ GOLD = (255, 184, 0)
 GREY_STAR = (208, 208, 208)
 ICON = (142, 142, 147)
 ERROR = (208, 2, 27)
+TICK = (0, 122, 255)
 
 
 # --- shapes: each returns a function (x, y) -> inside -------------------------
@@ -136,6 +137,10 @@ def calendar(color):
     return [(union(frame, header, rings, days), color)]
 
 
+def checkmark(color):
+    return [(union(segment(10, 23, 18.5, 31.5, 4.5), segment(18.5, 31.5, 34.5, 13, 4.5)), color)]
+
+
 IMAGES = {
     "fullstar": full_star(),
     "halfstar": half_star(),
@@ -149,6 +154,7 @@ IMAGES = {
     "title_field_error": letter_t(ERROR),
     "date_field_icon": calendar(ICON),
     "date_field_error": calendar(ERROR),
+    "checkmark": checkmark(TICK),
 }
 
 

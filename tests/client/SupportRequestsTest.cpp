@@ -270,7 +270,7 @@ TEST_F(SupportRequestsTest, HistoryFromTheDataSet) {
   EXPECT_EQ(first.timestamp(), "03/05/2016 02:07:09 PM");
   EXPECT_EQ(first.currencyAdjustment(), "120");
   EXPECT_TRUE(first.isNotified());
-  EXPECT_EQ(first.clickId(), "c-7001");
+  EXPECT_EQ(first.clickId(), std::nullopt);  // credited: no click left open
   EXPECT_EQ(first.hours(), 0);
   EXPECT_EQ(first.desc(), "Install Castle Builder and reach level 3.");
 
@@ -279,6 +279,7 @@ TEST_F(SupportRequestsTest, HistoryFromTheDataSet) {
   EXPECT_FALSE(all.transactions[1]->isNotified());
   EXPECT_FALSE(all.transactions[2]->isNotified());  // notification 0
   EXPECT_EQ(all.transactions[2]->desc(), std::nullopt);
+  EXPECT_EQ(all.transactions[3]->clickId(), "c-7004");
   EXPECT_EQ(all.transactions[3]->hours(), 30);
   EXPECT_EQ(all.transactions[3]->timestamp(), "03/08/2016 08:00:00 AM");
   EXPECT_EQ(all.transactions[4]->hours(), 4);

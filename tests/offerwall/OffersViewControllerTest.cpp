@@ -3,15 +3,26 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "kit/foundation/Bundle.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/ui/Application.h"
+#include "kit/ui/Image.h"
+#include "kit/ui/LayoutConstraint.h"
+#include "kit/ui/Nib.h"
 #include "TavrinMedia/client/TavrinRestAPI.h"
+#include "TavrinMedia/common/ColorHex.h"
 #include "TavrinMedia/common/FrameworkClasses.h"
 #include "TavrinMedia/common/ImageViewNetworking.h"
+#include "TavrinMedia/model/TNColorCustomization.h"
 #include "TavrinMedia/model/TNOffer.h"
+#include "TavrinMedia/model/TNProfile.h"
+#include "TavrinMedia/offerwall/TNOfferDateCompletedView.h"
+#include "TavrinMedia/offerwall/TNOfferTimeCompletedView.h"
 #include "TavrinMedia/offerwall/TNOffersViewController.h"
 #include "tests/client/ClientTestSupport.h"
 #include "tests/support/ScreenHelper.h"
@@ -26,6 +37,56 @@ using namespace std::chrono_literals;
 // A publisher of its own, so late requests of an earlier test's wall stay apart.
 const std::string kFailingPub = "pub404";
 const std::string kFailingDetailsPath = "/adwall/api/v1.1/publisher/pub404/profile/wall1/details.json";
+
+std::string detailsPath(const std::string& pub) {
+  return "/adwall/api/v1.1/publisher/" + pub + "/profile/wall1/details.json";
+}
+std::string surveysPath(const std::string& pub) {
+  return "/v1/publisher/" + pub + "/user-profile/4/wall1/user1/surveys.json";
+}
+std::string offersPath(const std::string& pub) { return "/adwall/api/publisher/" + pub + "/profile/wall1/offers.json"; }
+
+// A details reply: profile surveys on or off, with the given customization
+// object (none leaves the key out).
+std::string detailsBody(bool profileSurveys, const std::string& customization = "") {
+  return std::string(R"({"profile": {"settings": {"profile_surveys": )") + (profileSurveys ? "true" : "false") +
+         R"(, "currency": {"name": "Coins", "visible": true})" +
+         (customization.empty() ? "" : R"(, "customization": )" + customization) + "}}}";
+}
+
+// An offers page of `count` plain offers named "<prefix> i", and the special
+// offer's entry when a reward is given.
+std::string offersBody(const std::string& prefix, int count, std::optional<long> specialReward = std::nullopt) {
+  std::string entries;
+  for (int i = 0; i < count; ++i) {
+    if (i) entries += ",";
+    entries += R"({"offer_id": )" + std::to_string(300000 + i) + R"(, "name": ")" + prefix + " " +
+               std::to_string(i) + R"(", "currency_count": 10, "click_url": "https://example.com/o)" +
+               std::to_string(i) + R"("})";
+  }
+  if (specialReward) {
+    if (!entries.empty()) entries += ",";
+    entries += R"({"offer_id": "115518", "name": "Special", "currency_count": )" + std::to_string(*specialReward) +
+               R"(, "click_url": "https://example.com/special"})";
+  }
+  return R"({"offers": [)" + entries + "]}";
+}
+
+// The offset parameters of the offers requests, in order.
+std::vector<std::string> offerOffsets(tavrin::service::StandInService& service, const std::string& pub) {
+  std::vector<std::string> offsets;
+  for (const auto& request : service.requestsTo(offersPath(pub))) {
+    auto it = request.params.find("offset");
+    offsets.push_back(it == request.params.end() ? "?" : it->second);
+  }
+  return offsets;
+}
+
+std::vector<std::string> offerNames(const TNOffersViewController& wall) {
+  std::vector<std::string> names;
+  for (const auto& offer : wall.offersList()) names.push_back(offer->offerName().value_or("?"));
+  return names;
+}
 
 class HostDelegate : public tavrin::TNOffersViewControllerDelegate {
  public:
@@ -183,6 +244,11 @@ TEST_F(OffersViewControllerTest, NextPageIsAskedForWhenTheLastOfferIsFilled) {
   EXPECT_EQ(alert->title(), "No Connection");
   EXPECT_EQ(alert->message(), " Please check your internet and try again.");
 
+  // Card at row 0 (the failed reply), so offer 28 is row 29 and the last offer row 30.
+  auto list = wall->collectionView();
+  ASSERT_TRUE(wall->shouldShowMakeProfileCard() && wall->profileSurveysToggle());
+  wall->cellForItemAtIndexPath(*list, kit::IndexPath::forItem(29, 0));
+  EXPECT_FALSE(wall->loadingOffers());
   screen.scrollToBottom(wall->collectionView());
   EXPECT_TRUE(wall->loadingOffers());
   ASSERT_TRUE(screen.pumpUntil([&] { return offerRequests().size() == 2; }));
@@ -201,16 +267,24 @@ TEST_F(OffersViewControllerTest, FirstRowsFollowTheSurveyReply) {
   enum class Row { Card, Survey, Offer };
   struct Case {
     const char* name;
+    bool profileSurveys;
     int status;
     int surveys;  // entries in the reply
     std::vector<Row> firstRows;
   };
   const std::vector<Case> cases = {
-      {"five surveys", 200, 5, {Row::Survey, Row::Survey, Row::Offer}},
-      {"two surveys", 200, 2, {Row::Survey, Row::Survey, Row::Offer}},
-      {"one survey", 200, 1, {Row::Survey, Row::Offer}},
-      {"no surveys", 200, 0, {Row::Offer}},
-      {"not found", 404, 0, {Row::Card, Row::Offer}},
+      {"on, five surveys", true, 200, 5, {Row::Survey, Row::Survey, Row::Offer}},
+      {"on, two surveys", true, 200, 2, {Row::Survey, Row::Survey, Row::Offer}},
+      {"on, one survey", true, 200, 1, {Row::Survey, Row::Offer}},
+      {"on, no surveys", true, 200, 0, {Row::Offer}},
+      {"on, not found", true, 404, 0, {Row::Card, Row::Offer}},
+      {"on, failed", true, 500, 0, {Row::Card, Row::Offer}},
+      {"off, five surveys", false, 200, 5, {Row::Survey, Row::Survey, Row::Offer}},
+      {"off, two surveys", false, 200, 2, {Row::Survey, Row::Survey, Row::Offer}},
+      {"off, one survey", false, 200, 1, {Row::Survey, Row::Offer}},
+      {"off, no surveys", false, 200, 0, {Row::Offer}},
+      {"off, not found", false, 404, 0, {Row::Offer}},
+      {"off, failed", false, 500, 0, {Row::Offer}},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -220,13 +294,16 @@ TEST_F(OffersViewControllerTest, FirstRowsFollowTheSurveyReply) {
     std::string body = R"({"surveys": [)";
     for (int i = 0; i < c.surveys; ++i) body += (i ? "," : "") + surveyJson(i);
     body += "]}";
-    service().script("GET", "", "/v1/publisher/" + pub + "/user-profile/4/wall1/user1/surveys.json",
-                     {.status = c.status, .body = c.status == 200 ? body : ""});
+    service().script("GET", "", detailsPath(pub), {.status = 200, .body = detailsBody(c.profileSurveys)});
+    service().script("GET", "", surveysPath(pub), {.status = c.status, .body = c.status == 200 ? body : ""});
     tavrin::testing::ScreenHelper screen;
     auto wall = makeWall(pub);
     ASSERT_TRUE(showAndSettle(screen, wall)) << screen.dump();
     screen.pump();
     auto list = wall->collectionView();
+    const long above = long(c.firstRows.size()) - 1;
+    EXPECT_EQ(list->numberOfItemsInSection(0), above + long(wall->offersList().size()));
+    EXPECT_EQ(bool(screen.presentedAlert()), c.status == 500);
     for (size_t r = 0; r < c.firstRows.size(); ++r) {
       auto cell = list->cellForItemAtIndexPath(kit::IndexPath::forItem(long(r), 0));
       ASSERT_TRUE(cell) << "row " << r;
@@ -251,7 +328,7 @@ TEST_F(OffersViewControllerTest, FirstRowsFollowTheSurveyReply) {
         }
       }
     }
-    if (c.status == 404) {
+    if (c.firstRows.front() == Row::Card) {
       auto card = std::dynamic_pointer_cast<tavrin::TNSeperateCellCollectionViewCell>(
           list->cellForItemAtIndexPath(kit::IndexPath::forItem(0, 0)));
       ASSERT_TRUE(card);
@@ -341,6 +418,341 @@ TEST_F(OffersViewControllerTest, CloseButtonTellsTheHost) {
   ASSERT_TRUE(showAndSettle(screen, wall)) << screen.dump();
   EXPECT_TRUE(screen.tapOutlet("closeBtn")) << screen.dump();
   EXPECT_EQ(host_->closes, 1);
+}
+
+std::string surveysBody(int count) {
+  std::string body = R"({"surveys": [)";
+  for (int i = 0; i < count; ++i) body += (i ? "," : "") + surveyJson(i);
+  return body + "]}";
+}
+
+std::string cardTitle(tavrin::testing::ScreenHelper& screen, const TNOffersViewController& wall) {
+  auto list = wall.collectionView();
+  screen.scrollTo(list, {0, 0});
+  auto card = std::dynamic_pointer_cast<tavrin::TNSeperateCellCollectionViewCell>(
+      list->cellForItemAtIndexPath(kit::IndexPath::forItem(0, 0)));
+  return card ? card->creditsBtn()->titleForState(kit::ControlState::Normal).value_or("") : "(no card)";
+}
+
+TEST_F(OffersViewControllerTest, CardTitleShowsTheSpecialOfferOnceReported) {
+  const std::string pub = "pubcard";
+  service().script("GET", "", surveysPath(pub), {.status = 404});
+  service().script("GET", "", offersPath(pub), {.status = 200, .body = offersBody("Plain", 30)});
+  tavrin::testing::ScreenHelper screen;
+  auto wall = makeWall(pub);
+  ASSERT_TRUE(showAndSettle(screen, wall)) << screen.dump();
+  screen.pump();
+  EXPECT_FALSE(wall->isSpecialOfferAvailable());
+  EXPECT_EQ(cardTitle(screen, *wall), "Create a Survey Profile");
+
+  service().clearScripts();
+  service().script("GET", "", offersPath(pub), {.status = 200, .body = offersBody("Bonus", 30, 2500)}, 1);
+  service().script("GET", "", offersPath(pub), {.status = 200, .body = offersBody("Later", 30)});
+  for (const char* page : {"with the special offer", "without it"}) {
+    SCOPED_TRACE(page);
+    const size_t sent = offerOffsets(service(), pub).size();
+    screen.scrollToBottom(wall->collectionView());
+    ASSERT_TRUE(screen.pumpUntil([&] { return offerOffsets(service(), pub).size() == sent + 1 && !wall->loadingOffers(); }));
+    EXPECT_TRUE(wall->isSpecialOfferAvailable());
+    EXPECT_EQ(wall->specialOfferCurrencyCount(), 2500);
+    EXPECT_EQ(cardTitle(screen, *wall), "Earn +2500");  // no grouping
+  }
+}
+
+TEST_F(OffersViewControllerTest, SurveyReplyAfterTheFirstPageAsksForTheNextAtOnce) {
+  struct Case {
+    const char* name;
+    int surveyStatus;
+    int surveys;
+    bool lastPage;  // the first page says that no more follow
+    std::vector<std::string> offsets;
+  };
+  const std::vector<Case> cases = {
+      {"two surveys", 200, 2, false, {"0", "30"}},
+      {"no surveys", 200, 0, false, {"0", "30"}},
+      {"not found", 404, 0, false, {"0", "30"}},
+      {"not found after a last page", 404, 0, true, {"0", "0"}},
+      {"two surveys after a last page", 200, 2, true, {"0", "0"}},
+      {"failed", 500, 0, false, {"0"}},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string pub = "pubafter" + std::to_string(n++);
+    // The survey reply is held, so the first page comes first.
+    service().script("GET", "", surveysPath(pub),
+                     {.status = c.surveyStatus, .body = c.surveyStatus == 200 ? surveysBody(c.surveys) : "",
+                      .delaySeconds = 1.0});
+    if (c.lastPage) {
+      service().script("GET", "", offersPath(pub), {.status = 204}, 1);
+    } else {
+      // More than the screen shows: filling the visible cells asks for no page.
+      service().script("GET", "", offersPath(pub), {.status = 200, .body = offersBody("First", 30)}, 1);
+    }
+    service().script("GET", "", offersPath(pub), {.status = 204});
+    tavrin::testing::ScreenHelper screen;
+    auto wall = makeWall(pub);
+    ASSERT_TRUE(screen.present(wall));
+    ASSERT_TRUE(screen.pumpUntil([&] { return offerOffsets(service(), pub).size() == 1 && !wall->loadingOffers(); }));
+    ASSERT_TRUE(wall->loadingSurveys()) << "the survey reply came first";
+    EXPECT_EQ(wall->moreOffersAvailable(), !c.lastPage);
+    ASSERT_TRUE(screen.pumpUntil([&] {
+      return !wall->loadingSurveys() && !wall->loadingOffers() && offerOffsets(service(), pub).size() == c.offsets.size();
+    })) << wall->loadingSurveys() << wall->loadingOffers() << offerOffsets(service(), pub).size();
+    kit::RunLoop::main().runFor(0.2s);
+    EXPECT_EQ(offerOffsets(service(), pub), c.offsets);
+  }
+}
+
+TEST_F(OffersViewControllerTest, EachFailureLogsItsLineAndAlerts) {
+  using Fault = tavrin::service::ScriptedReply::Fault;
+  struct Case {
+    const char* name;
+    std::string (*path)(const std::string&);
+    tavrin::service::ScriptedReply reply;
+    const char* line;
+  };
+  int n = 0;
+  // An offers reply of any status is a page (an error page is an empty one);
+  // only a reply that breaks off fails.
+  for (const Case& c : {Case{"surveys", surveysPath, {.status = 500}, "surveys request failed"},
+                        Case{"offers", offersPath, {.fault = Fault::CutShortBody}, "offers request failed"}}) {
+    SCOPED_TRACE(c.name);
+    const std::string pub = "pubfail" + std::to_string(n++);
+    service().script("GET", "", c.path(pub), c.reply);
+    kit::LogCapture log;
+    tavrin::testing::ScreenHelper screen;
+    auto wall = makeWall(pub);
+    ASSERT_TRUE(screen.present(wall));
+    ASSERT_TRUE(screen.pumpUntil([&] {
+      return log.contains(c.line) && !wall->loadingOffers() && !wall->loadingSurveys() && screen.presentedAlert();
+    })) << log.contains(c.line) << wall->loadingOffers() << wall->loadingSurveys() << bool(screen.presentedAlert());
+    auto alert = screen.presentedAlert();
+    EXPECT_EQ(alert->title(), "No Connection");
+    EXPECT_EQ(alert->message(), " Please check your internet and try again.");
+    ASSERT_EQ(alert->actions().size(), 1u);
+    EXPECT_EQ(alert->actions().front()->title(), "Ok");
+    EXPECT_EQ(alert->actions().front()->style(), kit::AlertActionStyle::Default);
+    EXPECT_TRUE(screen.tapAlertAction("Ok"));
+    EXPECT_TRUE(wall->view()->isUserInteractionEnabled());
+  }
+}
+
+TEST_F(OffersViewControllerTest, TapsDoNothingWhileARequestIsPending) {
+  const std::string pub = "pubbusy";
+  service().script("GET", "", offersPath(pub), {.status = 200, .body = offersBody("Slow", 3), .delaySeconds = 1.5}, 1);
+  tavrin::testing::ScreenHelper screen;
+  auto wall = makeWall(pub);
+  ASSERT_TRUE(screen.present(wall));
+  ASSERT_TRUE(screen.pumpUntil([&] { return wall->loadingOffers(); }));
+  EXPECT_TRUE(wall->activityIndicator()->isAnimating());
+  EXPECT_FALSE(wall->view()->isUserInteractionEnabled());
+  for (const char* outlet : {"closeBtn", "btnFilter", "btnSupport"}) EXPECT_FALSE(screen.tapOutlet(outlet)) << outlet;
+  EXPECT_EQ(host_->closes, 0);
+  EXPECT_FALSE(wall->filterVC());
+  EXPECT_FALSE(wall->supportVC());
+  ASSERT_TRUE(screen.pumpUntil([&] { return !wall->loadingOffers() && !wall->loadingSurveys(); }));
+  EXPECT_FALSE(wall->activityIndicator()->isAnimating());
+  EXPECT_TRUE(screen.tapOutlet("closeBtn"));
+  EXPECT_EQ(host_->closes, 1);
+}
+
+TEST_F(OffersViewControllerTest, ColoursApplyOnlyWithACustomization) {
+  using tavrin::colorFromHex;
+  struct Case {
+    const char* name;
+    std::string customization;  // empty: the details carry none
+    bool backgroundImage;
+  };
+  const std::string colours =
+      R"("header_background_color": "#112233", "header_text_color": "#445566",)"
+      R"( "header_menu_icon_color_static": "#778899", "offerwall_background_color": "#ABCDEF",)"
+      R"( "offer_cards_offer_name_text": "#123456")";
+  const std::vector<Case> cases = {
+      {"none", "", false},
+      {"colours", "{" + colours + "}", false},
+      {"colours and a background image",
+       "{" + colours + R"(, "offerwall_background_image": "https://api.tavrinmedia.com/media/wall-background.png"})",
+       true},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string pub = "pubcolour" + std::to_string(n++);
+    service().script("GET", "", detailsPath(pub), {.status = 200, .body = detailsBody(true, c.customization)});
+    tavrin::testing::ScreenHelper screen;
+    auto wall = makeWall(pub);
+    auto view = wall->view();  // the nib's colours, before any reply
+    const auto headerBG = wall->headerView()->backgroundColor();
+    const auto titleColour = wall->headerTitle()->textColor();
+    const auto tint = wall->btnFilter()->tintColor();
+    const auto wallBG = view->backgroundColor();
+    ASSERT_TRUE(showAndSettle(screen, wall)) << screen.dump();
+    screen.pump();
+    ASSERT_TRUE(wall->profile());
+    const bool applied = !c.customization.empty();
+    EXPECT_EQ(bool(wall->profile()->colorCustomization()), applied);
+    EXPECT_EQ(wall->headerView()->backgroundColor(), applied ? colorFromHex("#112233") : headerBG);
+    EXPECT_EQ(wall->headerTitle()->textColor(), applied ? *colorFromHex("#445566") : titleColour);
+    for (const auto& button : {wall->btnFilter(), wall->closeBtn(), wall->btnSupport()})
+      EXPECT_EQ(button->tintColor(), applied ? *colorFromHex("#778899") : tint);
+    EXPECT_EQ(bool(wall->collectionView()->backgroundView()), c.backgroundImage);
+    EXPECT_EQ(view->backgroundColor(), applied && !c.backgroundImage ? colorFromHex("#ABCDEF") : wallBG);
+  }
+}
+
+TEST_F(OffersViewControllerTest, RepliesOfAnEarlierGenerationChangeNothing) {
+  using tavrin::service::ScriptedReply;
+  using Fault = ScriptedReply::Fault;
+  struct Case {
+    const char* name;
+    ScriptedReply staleOffers;
+    ScriptedReply staleSurveys;
+  };
+  const std::vector<Case> cases = {
+      {"successes", {.status = 200, .body = offersBody("Stale", 5, 2500)}, {.status = 200, .body = surveysBody(2)}},
+      {"a last page and not found", {.status = 204}, {.status = 404}},
+      {"failures", {.fault = Fault::CutShortBody}, {.status = 500}},
+      {"an error page and a survey reply cut short", {.status = 500}, {.fault = Fault::CutShortBody}},
+      {"a failed page and surveys", {.fault = Fault::CutShortBody}, {.status = 200, .body = surveysBody(1)}},
+      {"a page and a failed survey request", {.status = 200, .body = offersBody("Stale", 2)}, {.status = 500}},
+  };
+  int n = 0;
+  for (auto c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string pub = "pubstale" + std::to_string(n++);
+    service().script("GET", "", surveysPath(pub), {.status = 404});
+    service().script("GET", "", offersPath(pub), {.status = 200, .body = offersBody("First", 3)});
+    kit::LogCapture log;
+    tavrin::testing::ScreenHelper screen;
+    auto wall = makeWall(pub);
+    ASSERT_TRUE(showAndSettle(screen, wall)) << screen.dump();
+    screen.pump();
+    ASSERT_TRUE(wall->moreOffersAvailable());
+    ASSERT_FALSE(wall->isSpecialOfferAvailable());
+    ASSERT_TRUE(wall->shouldShowMakeProfileCard());
+
+    // The first reset's replies come soon, the second's late.
+    service().clearScripts();
+    c.staleOffers.delaySeconds = 0.6;
+    c.staleSurveys.delaySeconds = 0.6;
+    service().script("GET", "", offersPath(pub), c.staleOffers, 1);
+    service().script("GET", "", surveysPath(pub), c.staleSurveys, 1);
+    service().script("GET", "", offersPath(pub), {.status = 200, .body = offersBody("Fresh", 2), .delaySeconds = 2.0}, 1);
+    service().script("GET", "", surveysPath(pub), {.status = 404, .delaySeconds = 2.0}, 1);
+    service().script("GET", "", offersPath(pub), {.status = 204});
+    const size_t offersSent = service().requestsTo(offersPath(pub)).size();
+    const size_t surveysSent = service().requestsTo(surveysPath(pub)).size();
+    auto received = [&](size_t more) {
+      return service().requestsTo(offersPath(pub)).size() == offersSent + more &&
+             service().requestsTo(surveysPath(pub)).size() == surveysSent + more;
+    };
+    wall->refreshSurveysAndOffers();
+    // Its requests take the first scripts before the second reset sends its own.
+    ASSERT_TRUE(screen.pumpUntil([&] { return received(1); }));
+    ASSERT_TRUE(wall->loadingOffers() && wall->loadingSurveys());
+    wall->refreshSurveysAndOffers();  // sends its own requests, though the first reset's are pending
+
+    auto unchanged = [&] {
+      EXPECT_TRUE(wall->offersList().empty());
+      ASSERT_TRUE(wall->surveyList());
+      EXPECT_TRUE(wall->surveyList()->empty());
+      EXPECT_EQ(wall->offset(), 0u);
+      EXPECT_TRUE(wall->moreOffersAvailable());
+      EXPECT_FALSE(wall->isSpecialOfferAvailable());
+      EXPECT_EQ(wall->specialOfferCurrencyCount(), 0);
+      EXPECT_TRUE(wall->shouldShowMakeProfileCard());
+      EXPECT_TRUE(wall->loadingOffers());
+      EXPECT_TRUE(wall->loadingSurveys());
+      EXPECT_TRUE(wall->activityIndicator()->isAnimating());
+      EXPECT_FALSE(wall->view()->isUserInteractionEnabled());
+      EXPECT_FALSE(screen.presentedAlert());
+      EXPECT_EQ(wall->numberOfItemsInSection(*wall->collectionView(), 0), 1);  // the card only
+    };
+    unchanged();
+    kit::RunLoop::main().runFor(1.2s);  // the first reset's replies arrive, the second's not yet
+    screen.pump();
+    unchanged();
+    EXPECT_TRUE(received(2));
+    EXPECT_FALSE(log.contains("offers request failed"));
+    EXPECT_FALSE(log.contains("surveys request failed"));
+
+    ASSERT_TRUE(screen.pumpUntil([&] { return !wall->loadingOffers() && !wall->loadingSurveys(); }));
+    screen.pump();
+    EXPECT_EQ(offerNames(*wall), (std::vector<std::string>{"Fresh 0", "Fresh 1"}));
+    EXPECT_EQ(wall->offset(), 2u);
+    EXPECT_FALSE(wall->isSpecialOfferAvailable());
+    EXPECT_FALSE(wall->activityIndicator()->isAnimating());
+    EXPECT_TRUE(wall->view()->isUserInteractionEnabled());
+    EXPECT_FALSE(screen.presentedAlert());
+    EXPECT_EQ(wall->numberOfItemsInSection(*wall->collectionView(), 0), 3);
+  }
+}
+
+// The card's centring constraint and the two form rows, as their nibs ship,
+// at the narrowest and the widest width.
+TEST_F(OffersViewControllerTest, SmallNibsStayTidyAt320And1024) {
+  const auto& bundle = kit::Bundle::bundleForClass();
+  auto within = [](const kit::Rect& inner, const kit::Rect& outer) {
+    return inner.minX() >= outer.minX() && inner.maxX() <= outer.maxX() && inner.minY() >= outer.minY() &&
+           inner.maxY() <= outer.maxY();
+  };
+  for (double width : {320.0, 1024.0}) {
+    SCOPED_TRACE(width);
+    auto card = kit::Nib::nibWithNibName("TNSeperateCellCollectionViewCell", bundle)
+                    ->instantiateFirstAs<tavrin::TNSeperateCellCollectionViewCell>();
+    ASSERT_TRUE(card);
+    auto centre = card->centerConst();
+    ASSERT_TRUE(centre);
+    EXPECT_EQ(centre->firstItem(), card->creditsBtn());
+    EXPECT_EQ(centre->firstAttribute(), kit::LayoutAttribute::CenterX);
+    EXPECT_EQ(centre->secondItem(), card->containerView());
+    card->setFrame({{0, 0}, {width, 140}});
+    card->creditsBtn()->setTitle("Earn +2500", kit::ControlState::Normal);
+    card->adjustSize();
+    card->layoutIfNeeded();
+    const auto container = card->containerView()->bounds();
+    const auto button = card->creditsBtn()->frame();
+    EXPECT_DOUBLE_EQ(button.minX() + button.width() / 2, container.width() / 2);
+    EXPECT_TRUE(within(button, container));
+    for (const auto& label : {card->lblCreateSurveyProfile(), card->lblUnlockSurvey()}) {
+      EXPECT_TRUE(within(label->frame(), container));
+      EXPECT_LE(label->frame().maxY(), button.minY());
+    }
+
+    auto date = kit::Nib::nibWithNibName("TNOfferDateCompletedView", bundle)
+                    ->instantiateFirstAs<tavrin::TNOfferDateCompletedView>();
+    ASSERT_TRUE(date && date->dateBtn() && date->dateIcon());
+    date->setFrame({{0, 0}, {width, 44}});
+    date->layoutIfNeeded();
+    ASSERT_TRUE(date->dateIcon()->image());
+    EXPECT_EQ(date->dateIcon()->image()->name(), "date_field_icon");
+    EXPECT_TRUE(within(date->dateBtn()->frame(), date->bounds()));
+    EXPECT_TRUE(within(date->dateIcon()->frame(), date->bounds()));
+    EXPECT_LE(date->dateBtn()->frame().maxX(), date->dateIcon()->frame().minX());
+    EXPECT_EQ(date->dateIcon()->frame().maxX(), width - 12);  // the icon keeps to the right edge
+
+    auto choice = kit::Nib::nibWithNibName("TNOfferTimeCompletedView", bundle)
+                      ->instantiateFirstAs<tavrin::TNOfferTimeCompletedView>();
+    ASSERT_TRUE(choice && choice->yesButton() && choice->noButton() && choice->yesCheckmark() &&
+                choice->noCheckmark());
+    choice->setFrame({{0, 0}, {width, 44}});
+    choice->layoutIfNeeded();
+    const auto yes = choice->yesButton()->frame();
+    const auto no = choice->noButton()->frame();
+    EXPECT_EQ(yes.width(), width / 2);
+    EXPECT_EQ(no.minX(), yes.maxX());
+    EXPECT_EQ(no.maxX(), width);
+    EXPECT_TRUE(within(choice->yesCheckmark()->frame(), yes));
+    EXPECT_TRUE(within(choice->noCheckmark()->frame(), no));
+    EXPECT_TRUE(choice->yesCheckmark()->isHidden());
+    EXPECT_TRUE(choice->noCheckmark()->isHidden());
+    // The buttons take the taps, not the marks over them.
+    choice->noCheckmark()->setHidden(false);
+    choice->onSelectionChange(choice->yesButton().get());
+    EXPECT_FALSE(choice->yesCheckmark()->isHidden());
+    EXPECT_TRUE(choice->noCheckmark()->isHidden());
+  }
 }
 
 }  // namespace

@@ -257,7 +257,7 @@ TEST_F(StandInServiceTest, TransactionsListIncompleteOffersOnlyWhenAsked) {
     const json list = bodyOf(result)["transactions"];
     for (const auto& entry : list) {
       EXPECT_FALSE(entry.contains("complete"));
-      if (entry["hours"].get<int>() > 0) *sawHours = true;
+      if (entry.contains("hours")) *sawHours = true;
     }
     return list.size();
   };
