@@ -7,11 +7,22 @@
 
 namespace tavrin::testing {
 
+namespace {
+service::StandInService* running = nullptr;  // main thread only
+}  // namespace
+
 service::StandInService& standInService() {
   static service::StandInService instance;
   static std::once_flag started;
-  std::call_once(started, [] { instance.start(); });  // a throw lets the next caller retry
+  std::call_once(started, [] {
+    instance.start();  // a throw lets the next caller retry
+    running = &instance;
+  });
   return instance;
+}
+
+void stopStandInService() {
+  if (running) running->stop();
 }
 
 void ServiceTest::SetUp() {

@@ -19,6 +19,11 @@ namespace tavrin::testing {
 // The process-wide service, started at first use (throws when it cannot start).
 service::StandInService& standInService();
 
+// Stops the shared service, if one was started, joining its threads. main()
+// calls it before returning: at exit the library's own statics go while a
+// late request of the last test might still be served.
+void stopStandInService();
+
 class ServiceTest : public ::testing::Test {
  protected:
   void SetUp() override;

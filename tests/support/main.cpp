@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "kit/foundation/RunLoop.h"
+#include "tests/support/ServiceFixture.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   kit::RunLoop::main().bindToCurrentThread();
-  return RUN_ALL_TESTS();
+  int result = RUN_ALL_TESTS();
+  tavrin::testing::stopStandInService();
+  return result;
 }
