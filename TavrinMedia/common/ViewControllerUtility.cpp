@@ -15,4 +15,11 @@ void showAlertWithTitile(kit::ViewController& controller, const std::string& tit
   controller.present(alert, true, nullptr);
 }
 
+void presentOneButtonAlert(kit::ViewController& controller, const std::string& title, const std::string& message,
+                           const std::string& buttonTitle) {
+  auto alert = kit::AlertController::alertControllerWithTitle(title, message, kit::AlertStyle::Alert);
+  alert->addAction(std::make_shared<kit::AlertAction>(buttonTitle, kit::AlertActionStyle::Default, nullptr));
+  controller.present(alert, true, nullptr);
+}
+
 }  // namespace tavrin

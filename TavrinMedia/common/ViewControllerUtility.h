@@ -1,5 +1,5 @@
 #pragma once
-// A plain alert with one "OK" button, shown from any screen.
+// A plain alert with one button, shown from any screen.
 //
 // Threading: main thread only.
 #include <string>
@@ -11,5 +11,10 @@ namespace tavrin {
 // Presents, animated, an alert with the title and message and one default
 // "OK" action that dismisses it.
 void showAlertWithTitile(kit::ViewController& controller, const std::string& title, const std::string& message);
+
+// Presents, animated, an alert with the title and message and one default
+// action of the given title with no handler (the screens' own "Ok" alerts).
+void presentOneButtonAlert(kit::ViewController& controller, const std::string& title, const std::string& message,
+                           const std::string& buttonTitle);
 
 }  // namespace tavrin

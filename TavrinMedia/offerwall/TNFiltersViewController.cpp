@@ -5,11 +5,11 @@
 #include "kit/foundation/Bundle.h"
 #include "kit/foundation/Log.h"
 #include "kit/system/Device.h"
-#include "kit/ui/AlertController.h"
 #include "kit/ui/ClassRegistry.h"
 #include "kit/ui/CollectionViewLayout.h"
 #include "kit/ui/Nib.h"
 #include "TavrinMedia/client/TavrinRestAPI.h"
+#include "TavrinMedia/common/ViewControllerUtility.h"
 #include "TavrinMedia/common/ViewRounded.h"
 #include "TavrinMedia/model/TNCategory.h"
 #include "TavrinMedia/model/TNColorCustomization.h"
@@ -148,10 +148,7 @@ void TNFiltersViewController::setCustomizationColor() {
 }
 
 void TNFiltersViewController::showFailureAlert() {
-  auto alert = kit::AlertController::alertControllerWithTitle(
-      "No Connection", "Please check your internet and try again.", kit::AlertStyle::Alert);
-  alert->addAction(std::make_shared<kit::AlertAction>("Ok", kit::AlertActionStyle::Default, nullptr));
-  present(alert, true, nullptr);
+  presentOneButtonAlert(*this, "No Connection", "Please check your internet and try again.", "Ok");
 }
 
 // --- actions --------------------------------------------------------------------

@@ -8,7 +8,6 @@
 #include "kit/foundation/Log.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/system/Device.h"
-#include "kit/ui/AlertController.h"
 #include "kit/ui/Animation.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/ClassRegistry.h"
@@ -21,6 +20,7 @@
 #include "TavrinMedia/common/ImageViewNetworking.h"
 #include "TavrinMedia/common/JSONReader.h"
 #include "TavrinMedia/common/Utility.h"
+#include "TavrinMedia/common/ViewControllerUtility.h"
 #include "TavrinMedia/model/TNCategory.h"
 #include "TavrinMedia/model/TNColorCustomization.h"
 #include "TavrinMedia/model/TNOffer.h"
@@ -372,11 +372,7 @@ void TNOffersViewController::stopActivity() {
 }
 
 void TNOffersViewController::showFailureAlert() {
-  auto alert = kit::AlertController::alertControllerWithTitle("No Connection",
-                                                              " Please check your internet and try again.",
-                                                              kit::AlertStyle::Alert);
-  alert->addAction(std::make_shared<kit::AlertAction>("Ok", kit::AlertActionStyle::Default, nullptr));
-  present(alert, true, nullptr);
+  presentOneButtonAlert(*this, "No Connection", " Please check your internet and try again.", "Ok");
 }
 
 // --- actions --------------------------------------------------------------------

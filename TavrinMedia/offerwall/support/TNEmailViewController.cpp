@@ -7,13 +7,13 @@
 #include "kit/foundation/Bundle.h"
 #include "kit/foundation/Text.h"
 #include "kit/system/Device.h"
-#include "kit/ui/AlertController.h"
 #include "kit/ui/ClassRegistry.h"
 #include "kit/ui/Nib.h"
 #include "kit/ui/TextField.h"
 #include "kit/ui/TextView.h"
 #include "TavrinMedia/client/TavrinRestAPI.h"
 #include "TavrinMedia/common/Utility.h"
+#include "TavrinMedia/common/ViewControllerUtility.h"
 #include "TavrinMedia/common/ViewRounded.h"
 #include "TavrinMedia/model/TNColorCustomization.h"
 #include "TavrinMedia/model/TNProfile.h"
@@ -269,18 +269,14 @@ void TNEmailViewController::sendPressed() {
       });
 }
 
-void TNEmailViewController::showAlert(const std::string& title, const std::string& message) {
-  auto alert = kit::AlertController::alertControllerWithTitle(title, message, kit::AlertStyle::Alert);
-  alert->addAction(std::make_shared<kit::AlertAction>("Ok", kit::AlertActionStyle::Default, nullptr));
-  present(alert, true, nullptr);
-}
-
 void TNEmailViewController::showTicketCreatedAlert() {
-  showAlert("Message Sent", "We will review your inquiry and respond shortly.");
+  presentOneButtonAlert(*this, "Message Sent", "We will review your inquiry and respond shortly.", "Ok");
   clearInputFields();
 }
 
-void TNEmailViewController::showFailureAlert() { showAlert("Sorry", "Requesting support ticket has failed."); }
+void TNEmailViewController::showFailureAlert() {
+  presentOneButtonAlert(*this, "Sorry", "Requesting support ticket has failed.", "Ok");
+}
 
 void TNEmailViewController::clearInputFields() {
   if (enterInfoView_) {

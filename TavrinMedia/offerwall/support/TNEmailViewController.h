@@ -113,7 +113,6 @@ class TNEmailViewController : public kit::ViewController,
  private:
   void loadPieces();
   void observeKeyboard();
-  void showAlert(const std::string& title, const std::string& message);
   void selectHistoryInParent();
 
   std::weak_ptr<TNEmailViewControllerDelegate> delegate_;
