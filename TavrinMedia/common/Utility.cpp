@@ -47,10 +47,11 @@ std::string Utility::formatCredits(double amount) {
 std::string Utility::dateStringFromString(const std::optional<std::string>& text) {
   if (!text) return {};
   if (text->size() < kTimestampLength) return *text;
-  std::optional<kit::Date> date = kit::parseDate(text->substr(0, kTimestampLength), kSourcePattern);
-  if (!date) return *text;
-  const bool morning = kit::fieldsOf(*date).hour < 12;
-  return kit::formatDate(*date, kDestinationPattern) + (morning ? " AM" : " PM");
+  // Read and written in one zone, never as an instant: the fields stay as
+  // sent, also in a daylight-saving gap or a repeated hour.
+  std::optional<kit::DateFields> fields = kit::parseDateFields(text->substr(0, kTimestampLength), kSourcePattern);
+  if (!fields) return *text;
+  return kit::formatDateFields(*fields, kDestinationPattern) + (fields->hour < 12 ? " AM" : " PM");
 }
 
 bool Utility::isNetworkAvailable() { return kit::Reachability::shared().isInternetReachable(); }

@@ -1,27 +1,31 @@
 #include "kit/foundation/Dates.h"
 
+#include <date/date.h>
+#include <date/tz.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
+#include <exception>
 #include <mutex>
 #include <vector>
 
+#include "kit/foundation/Log.h"
 #include "kit/foundation/NoDestructor.h"
 #include "kit/foundation/Settings.h"
 
 namespace kit {
 namespace {
 
-// The C library's zone rules are process-wide (TZ). Every conversion here
-// sets TZ to the wanted zone under one lock, and only when it changes, so
-// the environment is written rarely and conversions never race each other.
+// Zones come from the system's zoneinfo through the date library, so nothing
+// here reads or writes the C library's process-wide TZ state; the
+// environment is only read, once, for the process's own zone.
 struct ZoneState {
   std::mutex mutex;
   bool initialised = false;
-  std::string wanted;                 // "" = the process's own zone
-  std::optional<std::string> original;  // TZ as the process started
-  std::optional<std::string> applied;   // TZ as we last left it
+  std::string wanted;  // "" = the process's own zone
+  const date::time_zone* process = nullptr;
+  const date::time_zone* zone = nullptr;
 };
 
 ZoneState& zoneState() {
@@ -29,50 +33,69 @@ ZoneState& zoneState() {
   return *state;
 }
 
-void applyZoneLocked(ZoneState& z) {
-  if (!z.initialised) {
-    z.initialised = true;
-    if (const char* tz = std::getenv("TZ")) z.original = std::string(tz);
-    z.applied = z.original;
-    if (auto configured = settings::find("KIT_TIME_ZONE")) z.wanted = *configured;
-    tzset();
+const date::time_zone* findZone(const std::string& name) {
+  try {
+    return date::locate_zone(name);
+  } catch (const std::exception&) {
+    return nullptr;
   }
-  std::optional<std::string> target = z.wanted.empty() ? z.original : std::optional<std::string>(z.wanted);
-  // Unsetting TZ would rewrite the environment's table; naming the system's
-  // zone file is the same zone.
-  if (!target && z.applied) target = std::string(":/etc/localtime");
-  if (target == z.applied) return;
-  setenv("TZ", target->c_str(), 1);
-  tzset();
-  z.applied = target;
 }
 
-long long floorDiv(long long a, long long b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+const date::time_zone* utcZone() {
+  static const date::time_zone* const utc = findZone("Etc/UTC");
+  return utc;
+}
 
-std::tm localFields(long long seconds) {
+// TZ as the C library reads it: unset means the system's zone, empty means
+// UTC, else a zone name, optionally after ':' or as a path into a zoneinfo
+// directory.
+const date::time_zone* processZone() {
+  const char* tz = std::getenv("TZ");
+  std::string name = tz ? tz : "/etc/localtime";
+  if (!name.empty() && name.front() == ':') name.erase(0, 1);
+  if (const auto pos = name.rfind("zoneinfo/"); pos != std::string::npos) name.erase(0, pos + 9);
+  if (name.empty()) return utcZone();
+  if (name == "/etc/localtime") {
+    try {
+      return date::current_zone();
+    } catch (const std::exception& e) {
+      log(std::string("kit: cannot tell the system's time zone (") + e.what() + "); using UTC");
+      return utcZone();
+    }
+  }
+  if (const date::time_zone* zone = findZone(name)) return zone;
+  log("kit: unknown time zone \"" + name + "\" in TZ; using UTC");
+  return utcZone();
+}
+
+void applyZoneLocked(ZoneState& z) {
+  if (z.wanted.empty()) {
+    z.zone = z.process;
+  } else if (!(z.zone = findZone(z.wanted))) {
+    log("kit: unknown time zone \"" + z.wanted + "\"; using UTC");
+    z.zone = utcZone();
+  }
+}
+
+void initialiseLocked(ZoneState& z) {
+  if (z.initialised) return;
+  z.initialised = true;
+  z.process = processZone();
+  if (auto configured = settings::find("KIT_TIME_ZONE")) z.wanted = *configured;
+  applyZoneLocked(z);
+}
+
+// Zones live as long as the process, so the pointer outlives the lock.
+const date::time_zone& currentZone() {
   ZoneState& z = zoneState();
   std::lock_guard lock(z.mutex);
-  applyZoneLocked(z);
-  const std::time_t t = static_cast<std::time_t>(seconds);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  return tm;
+  initialiseLocked(z);
+  return *z.zone;
 }
 
-long long localToSeconds(const DateFields& f) {
-  ZoneState& z = zoneState();
-  std::lock_guard lock(z.mutex);
-  applyZoneLocked(z);
-  std::tm tm{};
-  tm.tm_year = f.year - 1900;
-  tm.tm_mon = f.month - 1;
-  tm.tm_mday = f.day;
-  tm.tm_hour = f.hour;
-  tm.tm_min = f.minute;
-  tm.tm_sec = f.second;
-  tm.tm_isdst = -1;
-  return static_cast<long long>(std::mktime(&tm));
-}
+// The whole seconds a Date can hold.
+constexpr std::chrono::seconds kEarliest = std::chrono::ceil<std::chrono::seconds>(Date::min().time_since_epoch());
+constexpr std::chrono::seconds kLatest = std::chrono::floor<std::chrono::seconds>(Date::max().time_since_epoch());
 
 bool isLeap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
@@ -134,6 +157,7 @@ std::string padded(long long value, size_t width) {
 }
 
 bool readNumber(const std::string& text, size_t& i, size_t maxDigits, int& out) {
+  maxDigits = std::min<size_t>(maxDigits, 9);  // fits an int
   size_t n = 0;
   int value = 0;
   while (i < text.size() && n < maxDigits && text[i] >= '0' && text[i] <= '9') {
@@ -145,20 +169,43 @@ bool readNumber(const std::string& text, size_t& i, size_t maxDigits, int& out) 
   return true;
 }
 
+// The fields as a local time, out-of-range months, days and clock values
+// carried into the next ones; none beyond what the calendar type holds.
+std::optional<date::local_seconds> localTime(const DateFields& f) {
+  using namespace std::chrono;
+  const long long months = static_cast<long long>(f.year) * 12 + (static_cast<long long>(f.month) - 1);
+  const long long year = months >= 0 ? months / 12 : -((-months + 11) / 12);
+  if (year < static_cast<int>(date::year::min()) || year > static_cast<int>(date::year::max())) return std::nullopt;
+  const auto month = static_cast<unsigned>(months - year * 12 + 1);
+  const date::local_days first{date::year(static_cast<int>(year)) / date::month(month) / 1};
+  return first + date::days(static_cast<long long>(f.day) - 1) + hours(f.hour) + minutes(f.minute) +
+         seconds(f.second);
+}
+
 }  // namespace
 
 DateFields fieldsOf(Date date) {
-  using namespace std::chrono;
-  const long long ns = duration_cast<nanoseconds>(date.time_since_epoch()).count();
-  const std::tm tm = localFields(floorDiv(ns, 1'000'000'000));
-  return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+  const auto local = currentZone().to_local(date::floor<std::chrono::seconds>(date));
+  const auto day = date::floor<date::days>(local);
+  const date::year_month_day ymd{day};
+  const date::hh_mm_ss clock{local - day};
+  return {static_cast<int>(ymd.year()), static_cast<int>(static_cast<unsigned>(ymd.month())),
+          static_cast<int>(static_cast<unsigned>(ymd.day())), static_cast<int>(clock.hours().count()),
+          static_cast<int>(clock.minutes().count()), static_cast<int>(clock.seconds().count())};
 }
 
-Date dateFrom(const DateFields& fields) {
-  return Date(std::chrono::seconds(localToSeconds(fields)));
+std::optional<Date> dateFrom(const DateFields& fields) {
+  const std::optional<date::local_seconds> local = localTime(fields);
+  if (!local) return std::nullopt;
+  const date::local_info info = currentZone().get_info(*local);
+  // A repeated hour reads as its first pass; a time in a gap with the offset
+  // before it, so the clock moves on by the gap (02:30 reads as 03:30).
+  const auto since = local->time_since_epoch() - info.first.offset;
+  if (since < kEarliest || since > kLatest) return std::nullopt;
+  return Date(since);
 }
 
-std::optional<Date> parseDate(const std::string& text, const std::string& pattern) {
+std::optional<DateFields> parseDateFields(const std::string& text, const std::string& pattern) {
   DateFields f;
   int hour12 = -1;
   int pm = -1;
@@ -208,11 +255,17 @@ std::optional<Date> parseDate(const std::string& text, const std::string& patter
   if (f.month < 1 || f.month > 12 || f.day < 1 || f.day > daysInMonth(f.year, f.month) || f.hour > 23 ||
       f.minute > 59 || f.second > 59)
     return std::nullopt;
-  return dateFrom(f);
+  if (!dateFrom(f)) return std::nullopt;  // no Date holds it
+  return f;
 }
 
-std::string formatDate(Date date, const std::string& pattern) {
-  const DateFields f = fieldsOf(date);
+std::optional<Date> parseDate(const std::string& text, const std::string& pattern) {
+  const std::optional<DateFields> fields = parseDateFields(text, pattern);
+  if (!fields) return std::nullopt;
+  return dateFrom(*fields);
+}
+
+std::string formatDateFields(const DateFields& f, const std::string& pattern) {
   std::string out;
   for (const Token& t : tokenize(pattern)) {
     switch (t.letter) {
@@ -231,27 +284,32 @@ std::string formatDate(Date date, const std::string& pattern) {
   return out;
 }
 
+std::string formatDate(Date date, const std::string& pattern) { return formatDateFields(fieldsOf(date), pattern); }
+
 int calendarYearsBetween(Date from, Date to) {
   if (to < from) return -calendarYearsBetween(to, from);
   const DateFields a = fieldsOf(from);
   const DateFields b = fieldsOf(to);
+  const std::optional<Date> start = dateFrom(a);
+  if (!start) return 0;  // within the first second a Date holds
   int years = b.year - a.year;
   // `from` moved on by that many years (29 February becomes the 28th in a
   // common year); one fewer when that passes `to`.
-  const auto shifted = [&](int n) {
+  const auto passes = [&](int n) {
     DateFields f = a;
     f.year += n;
     f.day = std::min(f.day, daysInMonth(f.year, f.month));
-    return dateFrom(f) + (from - dateFrom(a));
+    const std::optional<Date> shifted = dateFrom(f);
+    return !shifted || *shifted > to - (from - *start);
   };
-  while (years > 0 && shifted(years) > to) --years;
+  while (years > 0 && passes(years)) --years;
   return years;
 }
 
 void setTimeZone(const std::string& tzName) {
   ZoneState& z = zoneState();
   std::lock_guard lock(z.mutex);
-  applyZoneLocked(z);  // first use reads the process's zone before it changes
+  initialiseLocked(z);
   z.wanted = tzName;
   applyZoneLocked(z);
 }
@@ -259,7 +317,7 @@ void setTimeZone(const std::string& tzName) {
 std::string timeZone() {
   ZoneState& z = zoneState();
   std::lock_guard lock(z.mutex);
-  applyZoneLocked(z);
+  initialiseLocked(z);
   return z.wanted;
 }
 

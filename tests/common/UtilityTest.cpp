@@ -67,6 +67,14 @@ TEST_F(UtilityTest, DateStringFromString) {
       {"2016-12-31T11:59:59", "12/31/2016 11:59:59 AM"},
       {"2016-03-05T12:00:00.000+0000", "03/05/2016 12:00:00 PM"},
       {"2016-03-05T14:07:09Z", "03/05/2016 02:07:09 PM"},
+      // Clock changes in Los Angeles and Berlin: a gap, then a repeated hour.
+      {"2016-03-13T02:30:00", "03/13/2016 02:30:00 AM"},
+      {"2016-11-06T01:30:00", "11/06/2016 01:30:00 AM"},
+      {"2016-03-27T02:15:00", "03/27/2016 02:15:00 AM"},
+      {"2016-10-30T02:30:00", "10/30/2016 02:30:00 AM"},
+      // Beyond what a date holds: shown as received.
+      {"9999-12-31T23:59:59", "9999-12-31T23:59:59"},
+      {"1600-01-01T00:00:00", "1600-01-01T00:00:00"},
       // No timestamp to read: the text comes back as it was.
       {"2016-03-05", "2016-03-05"},
       {"2016-03-05 14:07:09", "2016-03-05 14:07:09"},
@@ -75,7 +83,7 @@ TEST_F(UtilityTest, DateStringFromString) {
       {std::nullopt, ""},
   };
   // Date and clock pass through unchanged, whatever the device's zone.
-  for (const char* zone : {"UTC", "Asia/Tokyo", "America/Los_Angeles"}) {
+  for (const char* zone : {"UTC", "Asia/Tokyo", "America/Los_Angeles", "Europe/Berlin"}) {
     kit::setTimeZone(zone);
     for (const auto& c : cases) {
       EXPECT_EQ(Utility::dateStringFromString(c.input), c.expected) << zone << " " << c.input.value_or("(absent)");
