@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <limits>
 #include <locale.h>
-#include <unordered_map>
+#include <stdexcept>
 #include <vector>
+
+#include <utf8proc.h>
 
 namespace kit::text {
 namespace {
@@ -102,106 +104,46 @@ std::string trim(const std::string& s, Pred isTrimmed) {
   return s.substr(begin, end - begin);
 }
 
-bool evenUpper(char32_t c) { return c % 2 == 0; }
+char32_t lowerOf(char32_t c) { return static_cast<char32_t>(utf8proc_tolower(static_cast<utf8proc_int32_t>(c))); }
 
-// Simple (one to one) lower-case mapping for Latin, Greek, Cyrillic,
-// Armenian and a few symbol letters. Language-neutral, like the platform's
-// lowercaseString without a locale.
-char32_t lowerOf(char32_t c) {
-  if (c < 0x80) return (c >= 'A' && c <= 'Z') ? c + 32 : c;
-  if (c >= 0xC0 && c <= 0xDE) return c == 0xD7 ? c : c + 32;
-  if (c < 0x100) return c;
-  if (c <= 0x17F) {
-    if (c == 0x130 || c == 0x131 || c == 0x138 || c == 0x149 || c == 0x17F) return c;
-    if (c == 0x178) return 0xFF;
-    if (c <= 0x137 || (c >= 0x14A && c <= 0x177)) return evenUpper(c) ? c + 1 : c;
-    return evenUpper(c) ? c : c + 1;  // 0x139–0x148, 0x179–0x17E: odd is upper
-  }
-  if (c <= 0x24F) {
-    switch (c) {
-      case 0x1C4: case 0x1C5: return 0x1C6;
-      case 0x1C7: case 0x1C8: return 0x1C9;
-      case 0x1CA: case 0x1CB: return 0x1CC;
-      case 0x1F1: case 0x1F2: return 0x1F3;
-      case 0x1F4: return 0x1F5;
-      default: break;
-    }
-    if (c >= 0x1CD && c <= 0x1DC) return evenUpper(c) ? c : c + 1;
-    if ((c >= 0x1DE && c <= 0x1EF) || (c >= 0x1F8 && c <= 0x21F) || (c >= 0x222 && c <= 0x233) ||
-        (c >= 0x246 && c <= 0x24F))
-      return evenUpper(c) ? c + 1 : c;
-    return c;
-  }
-  if (c >= 0x370 && c <= 0x3FF) {
-    if (c <= 0x373) return evenUpper(c) ? c + 1 : c;
-    switch (c) {
-      case 0x376: return 0x377;
-      case 0x37F: return 0x3F3;
-      case 0x386: return 0x3AC;
-      case 0x38C: return 0x3CC;
-      case 0x38E: return 0x3CD;
-      case 0x38F: return 0x3CE;
-      case 0x3CF: return 0x3D7;
-      case 0x3F4: return 0x3B8;
-      case 0x3F7: return 0x3F8;
-      case 0x3F9: return 0x3F2;
-      case 0x3FA: return 0x3FB;
-      case 0x3FD: return 0x37B;
-      case 0x3FE: return 0x37C;
-      case 0x3FF: return 0x37D;
-      default: break;
-    }
-    if (c >= 0x388 && c <= 0x38A) return c + 37;
-    if ((c >= 0x391 && c <= 0x3A1) || (c >= 0x3A3 && c <= 0x3AB)) return c + 32;
-    if (c >= 0x3D8 && c <= 0x3EF) return evenUpper(c) ? c + 1 : c;
-    return c;
-  }
-  if (c >= 0x400 && c <= 0x52F) {
-    if (c <= 0x40F) return c + 80;
-    if (c <= 0x42F) return c + 32;
-    if (c < 0x460) return c;
-    if (c <= 0x481 || (c >= 0x48A && c <= 0x4BF) || c >= 0x4D0) return evenUpper(c) ? c + 1 : c;
-    if (c == 0x4C0) return 0x4CF;
-    if (c >= 0x4C1 && c <= 0x4CE) return evenUpper(c) ? c : c + 1;
-    return c;
-  }
-  if (c >= 0x531 && c <= 0x556) return c + 48;
-  if (c >= 0x1E00 && c <= 0x1EFF) {
-    if (c == 0x1E9E) return 0xDF;
-    if (c <= 0x1E95 || c >= 0x1EA0) return evenUpper(c) ? c + 1 : c;
-    return c;
-  }
-  if (c >= 0x2160 && c <= 0x216F) return c + 16;
-  if (c >= 0x24B6 && c <= 0x24CF) return c + 26;
-  if (c >= 0xFF21 && c <= 0xFF3A) return c + 32;
-  return c;
+char32_t upperOf(char32_t c) { return static_cast<char32_t>(utf8proc_toupper(static_cast<utf8proc_int32_t>(c))); }
+
+bool isCased(char32_t c) {
+  const utf8proc_category_t category = utf8proc_category(static_cast<utf8proc_int32_t>(c));
+  return category == UTF8PROC_CATEGORY_LU || category == UTF8PROC_CATEGORY_LL || category == UTF8PROC_CATEGORY_LT ||
+         lowerOf(c) != c || upperOf(c) != c;
 }
 
-const std::unordered_map<char32_t, char32_t>& upperTable() {
-  static const std::unordered_map<char32_t, char32_t> table = [] {
-    std::unordered_map<char32_t, char32_t> t;
-    for (char32_t c = 0; c < 0x10000; ++c) {
-      const char32_t lower = lowerOf(c);
-      if (lower != c) t.emplace(lower, c);  // the first (ASCII, then canonical) upper form wins
-    }
-    t[0xDF] = 0xDF;  // handled as "SS" below
-    t[0x3C2] = 0x3A3;
-    t[0xB5] = 0x39C;
-    t[0x17F] = 'S';
-    t[0x131] = 'I';
-    return t;
-  }();
-  return table;
+// The full upper-case form of a lower-case letter whose case folding spells
+// it out in several code points (ß, ŉ, the ligatures, Greek with iota
+// subscript): that folding, upper-cased code point by code point. Taken
+// before the simple mapping, which gives ß → ẞ and ᾳ → ᾼ.
+bool appendFullUpper(std::string& out, char32_t c) {
+  const utf8proc_category_t category = utf8proc_category(static_cast<utf8proc_int32_t>(c));
+  if (category != UTF8PROC_CATEGORY_LL && category != UTF8PROC_CATEGORY_LT) return false;
+  utf8proc_int32_t folded[8];
+  int boundclass = 0;
+  const utf8proc_ssize_t n =
+      utf8proc_decompose_char(static_cast<utf8proc_int32_t>(c), folded, 8, UTF8PROC_CASEFOLD, &boundclass);
+  if (n < 2 || n > 8) return false;
+  for (utf8proc_ssize_t k = 0; k < n; ++k) append(out, upperOf(static_cast<char32_t>(folded[k])));
+  return true;
 }
 
-char32_t upperOf(char32_t c) {
-  if (c < 0x80) return (c >= 'a' && c <= 'z') ? c - 32 : c;
-  const auto& table = upperTable();
-  auto it = table.find(c);
-  return it == table.end() ? c : it->second;
+// NFC of valid UTF-8 (no invalid bytes, by construction of the caller).
+std::string composeValid(const std::string& s) {
+  utf8proc_uint8_t* composed = nullptr;
+  const utf8proc_ssize_t n = utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(s.data()),
+                                          static_cast<utf8proc_ssize_t>(s.size()), &composed,
+                                          static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE));
+  if (n < 0) {
+    std::free(composed);
+    throw std::runtime_error(std::string("text: cannot normalise: ") + utf8proc_errmsg(n));
+  }
+  std::string out(reinterpret_cast<const char*>(composed), static_cast<size_t>(n));
+  std::free(composed);
+  return out;
 }
-
-bool isCased(char32_t c) { return lowerOf(c) != c || upperOf(c) != c; }
 
 // Digits and such after the blanks, as the platform's scanner reads them.
 size_t skipBlanks(const std::string& s) {
@@ -261,12 +203,28 @@ std::string uppercase(const std::string& s) {
   for (const CodePoint& cp : decode(s)) {
     if (!cp.valid) {
       out.append(s, cp.offset, cp.length);
-    } else if (cp.value == 0xDF) {
-      out += "SS";
-    } else {
+    } else if (!appendFullUpper(out, cp.value)) {
       append(out, upperOf(cp.value));
     }
   }
+  return out;
+}
+
+std::string normalizeNFC(const std::string& s) {
+  // Valid runs are composed; an invalid byte stays where it was.
+  std::string out;
+  out.reserve(s.size());
+  size_t run = 0;
+  for (size_t i = 0; i < s.size();) {
+    const CodePoint cp = decodeAt(s, i);
+    if (!cp.valid) {
+      out += composeValid(s.substr(run, i - run));
+      out.append(s, i, cp.length);
+      run = i + cp.length;
+    }
+    i += cp.length;
+  }
+  out += composeValid(s.substr(run));
   return out;
 }
 

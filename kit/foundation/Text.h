@@ -11,8 +11,14 @@ namespace kit::text {
 // NEL, U+2028 and U+2029.
 std::string trimWhitespace(const std::string& s);
 std::string trimWhitespaceAndNewlines(const std::string& s);
-std::string lowercase(const std::string& s);  // also non-ASCII letters
+// Unicode case mapping without a locale, as the platform's lowercaseString
+// and uppercaseString: full mappings (ß → SS, İ → i̇, a final Σ → ς).
+// Invalid bytes pass through unchanged.
+std::string lowercase(const std::string& s);
 std::string uppercase(const std::string& s);
+// Canonical composition (NFC), so that "A" + U+030A and "Å" are one text.
+// Invalid bytes pass through unchanged.
+std::string normalizeNFC(const std::string& s);
 
 // The code point that starts at byte `offset` of UTF-8 text: its value
 // (U+FFFD for an invalid byte), its length in bytes (1 for an invalid byte)

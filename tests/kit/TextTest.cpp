@@ -56,6 +56,68 @@ TEST(TextTest, ChangesTheCaseOfNonAsciiLetters) {
   EXPECT_EQ(lowercase("😀 ÄB"), "😀 äb");
 }
 
+// Names a country search meets, letters beyond the basic plane and
+// mappings that change the length.
+TEST(TextTest, ChangesTheCaseOfNames) {
+  struct Case {
+    std::string text, lower, upper;
+  };
+  const Case cases[] = {
+      {"Åland Islands", "åland islands", "ÅLAND ISLANDS"},
+      {"Côte d'Ivoire", "côte d'ivoire", "CÔTE D'IVOIRE"},
+      {"São Tomé and Príncipe", "são tomé and príncipe", "SÃO TOMÉ AND PRÍNCIPE"},
+      {"Curaçao", "curaçao", "CURAÇAO"},
+      {"Réunion", "réunion", "RÉUNION"},
+      {"Türkiye", "türkiye", "TÜRKIYE"},
+      {"Ísland", "ísland", "ÍSLAND"},
+      {"Việt Nam", "việt nam", "VIỆT NAM"},
+      {"Ελλάδα", "ελλάδα", "ΕΛΛΆΔΑ"},
+      {"Россия", "россия", "РОССИЯ"},
+      {"Հայաստան", "հայաստան", "ՀԱՅԱՍՏԱՆ"},
+      {"საქართველო", "საქართველო", "ᲡᲐᲥᲐᲠᲗᲕᲔᲚᲝ"},  // Mkhedruli has had capitals since Unicode 11
+      {"日本", "日本", "日本"},
+      {"𐐀𐐁 Deseret", "𐐨𐐩 deseret", "𐐀𐐁 DESERET"},  // beyond the basic plane
+      {"Ꭰ Cherokee", "ꭰ cherokee", "Ꭰ CHEROKEE"},
+      {"ǅemal", "ǆemal", "ǄEMAL"},  // a title-case digraph
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(lowercase(c.text), c.lower) << c.text;
+    EXPECT_EQ(uppercase(c.text), c.upper) << c.text;
+  }
+  struct Full {
+    std::string lower, upper;
+  };
+  const Full full[] = {
+      {"ﬁ", "FI"}, {"ﬀ", "FF"}, {"ŉ", "ʼN"}, {"ᾳ", "ΑΙ"}, {"և", "ԵՒ"}, {"ΐ", "Ϊ́"},
+  };
+  for (const Full& f : full) EXPECT_EQ(uppercase(f.lower), f.upper) << f.lower;
+  EXPECT_EQ(uppercase("ẞ"), "ẞ");  // already upper case: never spelled out
+  EXPECT_EQ(lowercase("ẞ"), "ß");
+  EXPECT_EQ(uppercase("ı"), "I");
+  EXPECT_EQ(lowercase("A\u030Aland"), "a\u030Aland");  // combining marks are kept
+}
+
+TEST(TextTest, ComposesCanonically) {
+  struct Case {
+    std::string text, nfc;
+  };
+  const Case cases[] = {
+      {"A\u030Aland Islands", "Åland Islands"},
+      {"Co\u0302te d'Ivoire", "Côte d'Ivoire"},
+      {"Åland Islands", "Åland Islands"},
+      {"\u212B", "\u00C5"},                       // the angstrom sign is Å
+      {"\u1100\u1161", "\uAC00"},                // Hangul jamo make a syllable
+      {"q\u0307\u0323", "q\u0323\u0307"},       // marks in canonical order
+      {"e\u0301\xFF" "e\u0301", "é\xFFé"},     // an invalid byte stays where it was
+      {"\xC3", "\xC3"},
+      {std::string("a\0b", 3), std::string("a\0b", 3)},
+      {"", ""},
+      {"😀", "😀"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(normalizeNFC(c.text), c.nfc) << c.text;
+  EXPECT_EQ(normalizeNFC(lowercase("A\u030ALAND")), lowercase("ÅLAND"));
+}
+
 TEST(TextTest, CountsUTF16Units) {
   struct Case {
     std::string text;
