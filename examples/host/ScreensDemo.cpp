@@ -3,6 +3,8 @@
 #include <chrono>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "examples/host/ScreenText.h"
 #include "kit/foundation/RunLoop.h"
@@ -255,14 +257,18 @@ bool showWall(const RequestLog& requests) {
     if (!offerCell || offerCell->frame().origin.y < list->contentOffset().y) continue;  // cut off at the top
     if (!first || offerCell->frame().origin.y < first->frame().origin.y) first = offerCell;
   }
-  size_t opened = app.openedURLs().size();
-  if (!first || !kit::tap(first->creditsBtn()) || app.openedURLs().size() == opened) {
+  // A real host would hand the address to a browser; the demo prints it.
+  std::optional<std::string> opened;
+  app.setURLOpener([&](const std::string& url) { opened = url; });
+  const bool tapped = first && kit::tap(first->creditsBtn());
+  app.setURLOpener(nullptr);
+  if (!tapped || !opened) {
     std::cout << "  nothing opened\n";
     return false;
   }
   std::cout << "  tapped " << first->creditsBtn()->currentTitle().value_or("") << " of \""
             << (first->nameLabel() ? first->nameLabel()->text() : "") << "\"\n"
-            << "  opened: " << app.openedURLs().back() << "\n";
+            << "  opened: " << *opened << "\n";
 
   if (!useFilters(wall, requests, seen) || !useSupport(wall, requests, seen)) return false;
 

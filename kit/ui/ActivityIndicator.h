@@ -28,9 +28,9 @@ class ActivityIndicator : public View {
   void setHidesWhenStopped(bool hides);
 
   ActivityIndicatorStyle style() const { return style_; }
-  void setStyle(ActivityIndicatorStyle style) { style_ = style; }
+  void setStyle(ActivityIndicatorStyle style) { KIT_ASSERT_MAIN_THREAD(); style_ = style; }
   const std::optional<Color>& color() const { return color_; }
-  void setColor(std::optional<Color> color) { color_ = std::move(color); }
+  void setColor(std::optional<Color> color) { KIT_ASSERT_MAIN_THREAD(); color_ = std::move(color); }
 
  private:
   bool animating_ = false;

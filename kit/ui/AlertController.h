@@ -35,7 +35,7 @@ class AlertAction {
   AlertActionStyle style() const { return style_; }
   const Handler& handler() const { return handler_; }
   bool isEnabled() const { return enabled_; }
-  void setEnabled(bool enabled) { enabled_ = enabled; }
+  void setEnabled(bool enabled) { KIT_ASSERT_MAIN_THREAD(); enabled_ = enabled; }
 
  private:
   std::string title_;
@@ -53,7 +53,7 @@ class AlertController : public ViewController {
   std::string className() const override { return "AlertController"; }
 
   const std::optional<std::string>& message() const { return message_; }
-  void setMessage(std::optional<std::string> message) { message_ = std::move(message); }
+  void setMessage(std::optional<std::string> message) { KIT_ASSERT_MAIN_THREAD(); message_ = std::move(message); }
   AlertStyle preferredStyle() const { return style_; }
 
   void addAction(std::shared_ptr<AlertAction> action);

@@ -3,22 +3,18 @@
 #include <algorithm>
 
 #include "kit/foundation/RunLoop.h"
+#include "kit/ui/Testing.h"
 
 namespace kit {
 
 namespace {
-
-std::vector<AnimationRecord>& records() {
-  static std::vector<AnimationRecord> all;  // main thread only
-  return all;
-}
 
 void run(AnimationRecord record, const View::Animations& animations, View::AnimationCompletion completion) {
   KIT_ASSERT_MAIN_THREAD();
   record.duration = std::max(0.0, record.duration);
   record.delay = std::max(0.0, record.delay);
   record.hasCompletion = completion != nullptr;
-  records().push_back(record);
+  detail::recordAnimation(record);
   if (animations) animations();
   if (!completion) return;
   double total = record.duration + record.delay;
@@ -30,15 +26,6 @@ void run(AnimationRecord record, const View::Animations& animations, View::Anima
 }
 
 }  // namespace
-
-const std::vector<AnimationRecord>& animationRecords() { return records(); }
-
-std::optional<AnimationRecord> lastAnimation() {
-  if (records().empty()) return std::nullopt;
-  return records().back();
-}
-
-void clearAnimationRecords() { records().clear(); }
 
 void View::animate(double duration, Animations animations) { animate(duration, std::move(animations), nullptr); }
 

@@ -4,16 +4,16 @@
 // true once delay + duration have passed on the main run loop's clock, so a
 // test with a ManualClock advances through it (kit/ui/Testing.h advanceClock).
 // A duration and delay of 0 run the completion on the next main-queue turn,
-// never inside the call. Every call is recorded, for tests to read.
+// never inside the call. A kit::TestRecorder (kit/ui/Testing.h) records
+// every call for a test to read.
 //
 // Threading: main thread only; completions run on the main run loop.
 //
 //   panelLeft->setConstant(0);
 //   kit::View::animate(0.5, 0, 1.0, 0.5, kit::AnimationOptions::None, [&] { wall->layoutIfNeeded(); }, nullptr);
-//   EXPECT_EQ(kit::lastAnimation()->damping, 1.0);
+//   EXPECT_EQ(recorder.lastAnimation()->damping, 1.0);
 #include <cstdint>
 #include <optional>
-#include <vector>
 
 #include "kit/ui/View.h"
 
@@ -46,10 +46,5 @@ struct AnimationRecord {
   bool hasCompletion = false;
   bool operator==(const AnimationRecord&) const = default;
 };
-
-// The calls since the last clear, oldest first.
-const std::vector<AnimationRecord>& animationRecords();
-std::optional<AnimationRecord> lastAnimation();
-void clearAnimationRecords();
 
 }  // namespace kit

@@ -4,6 +4,7 @@
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/URL.h"
+#include "kit/ui/Testing.h"
 #include "kit/ui/ViewController.h"
 #include "kit/ui/Window.h"
 
@@ -39,7 +40,7 @@ bool Application::openURL(const std::string& text) {
   if (!url) return false;
   const auto& scheme = url->scheme();
   if (scheme != "http" && scheme != "https" && scheme != "itms" && scheme != "itms-apps") return false;
-  openedURLs_.push_back(url->absoluteString());
+  detail::recordOpenedURL(url->absoluteString());
   if (opener_) opener_(url->absoluteString());
   return true;
 }
@@ -78,7 +79,6 @@ void Application::resetForTesting() {
   window_->setRootViewController(nullptr);
   windowSize_ = kDefaultWindowSize;
   makeWindow();
-  openedURLs_.clear();
   opener_ = nullptr;
   keyboardHeight_.reset();
 }

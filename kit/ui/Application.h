@@ -1,7 +1,7 @@
 #pragma once
-// The application: the key window with its root controller, openURL (only
-// recorded and handed to the host's opener; the host decides what opening
-// means) and the posting of the app's notifications.
+// The application: the key window with its root controller, openURL (handed
+// to the host's opener, which decides what opening means; a test reads it
+// with a kit::TestRecorder) and the posting of the app's notifications.
 //
 // It also runs the layout pass: after every task of the main run loop the
 // key window's views that were marked are laid out.
@@ -16,9 +16,9 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "kit/ui/Geometry.h"
+#include "kit/ui/MainThread.h"
 
 namespace kit {
 
@@ -44,10 +44,12 @@ class Application {
   bool rotate(Size newSize);
 
   // Accepts http, https, itms and itms-apps addresses only; an accepted one
-  // is recorded and given to the opener. Nothing is ever run through a shell.
+  // is given to the opener. Nothing is ever run through a shell.
   bool openURL(const std::string& text);
-  const std::vector<std::string>& openedURLs() const { return openedURLs_; }
-  void setURLOpener(std::function<void(const std::string&)> opener) { opener_ = std::move(opener); }
+  void setURLOpener(std::function<void(const std::string&)> opener) {
+    KIT_ASSERT_MAIN_THREAD();
+    opener_ = std::move(opener);
+  }
 
   // The app's notifications, posted on the default center with the
   // application as sender.
@@ -60,7 +62,7 @@ class Application {
   // The keyboard's height: the one set, else 216 on the phone idiom and 264
   // on the pad idiom (read from kit::Device each time the keyboard moves).
   double keyboardHeight() const;
-  void setKeyboardHeight(std::optional<double> height) { keyboardHeight_ = height; }
+  void setKeyboardHeight(std::optional<double> height) { KIT_ASSERT_MAIN_THREAD(); keyboardHeight_ = height; }
   // The keyboard rising from below the key window's bottom edge to rest on
   // it, across the window's width (sinking back for hide): will-show is
   // posted at once, did-show on the next main-queue turn, as the platform
@@ -74,7 +76,7 @@ class Application {
   // The controller on top: the root, or the last of its presentation chain.
   std::shared_ptr<ViewController> topmostPresentedViewController();
 
-  // A fresh window of the default size, no root, nothing recorded.
+  // A fresh window of the default size, no root, no opener.
   void resetForTesting();
 
  private:
@@ -84,7 +86,6 @@ class Application {
 
   std::shared_ptr<Window> window_;
   Size windowSize_ = kDefaultWindowSize;
-  std::vector<std::string> openedURLs_;
   std::function<void(const std::string&)> opener_;
   std::optional<double> keyboardHeight_;
 };

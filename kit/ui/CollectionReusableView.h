@@ -16,7 +16,10 @@ class CollectionReusableView : public View {
 
   // The identifier it was registered under; set by the collection view.
   const std::string& reuseIdentifier() const { return reuseIdentifier_; }
-  void setReuseIdentifier(std::string identifier) { reuseIdentifier_ = std::move(identifier); }
+  void setReuseIdentifier(std::string identifier) {
+    KIT_ASSERT_MAIN_THREAD();
+    reuseIdentifier_ = std::move(identifier);
+  }
 
   // Called when the view is taken from the reuse queue, before the data
   // source fills it again.

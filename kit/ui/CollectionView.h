@@ -231,9 +231,9 @@ class CollectionView : public ScrollView {
 
   // --- selection ----------------------------------------------------------------
   bool allowsSelection() const { return allowsSelection_; }
-  void setAllowsSelection(bool allows) { allowsSelection_ = allows; }
+  void setAllowsSelection(bool allows) { KIT_ASSERT_MAIN_THREAD(); allowsSelection_ = allows; }
   bool allowsMultipleSelection() const { return allowsMultipleSelection_; }
-  void setAllowsMultipleSelection(bool allows) { allowsMultipleSelection_ = allows; }
+  void setAllowsMultipleSelection(bool allows) { KIT_ASSERT_MAIN_THREAD(); allowsMultipleSelection_ = allows; }
   // In code: no delegate messages. On a single-choice view the other items
   // are deselected.
   void selectItemAtIndexPath(const IndexPath& indexPath, bool animated,

@@ -24,9 +24,9 @@ class CollectionViewCell : public CollectionReusableView {
   const std::shared_ptr<View>& contentView();
 
   bool isSelected() const { return selected_; }
-  virtual void setSelected(bool selected) { selected_ = selected; }
+  virtual void setSelected(bool selected) { KIT_ASSERT_MAIN_THREAD(); selected_ = selected; }
   bool isHighlighted() const { return highlighted_; }
-  virtual void setHighlighted(bool highlighted) { highlighted_ = highlighted; }
+  virtual void setHighlighted(bool highlighted) { KIT_ASSERT_MAIN_THREAD(); highlighted_ = highlighted; }
 
   // Shown behind the content view; optional.
   std::shared_ptr<View> backgroundView() const { return backgroundView_; }

@@ -28,18 +28,26 @@ class CollectionViewFlowLayout : public CollectionViewLayout {
   std::string className() const override { return "CollectionViewFlowLayout"; }
 
   Size itemSize() const { return itemSize_; }
-  void setItemSize(Size size) { itemSize_ = size; invalidateLayout(); }
+  void setItemSize(Size size) { KIT_ASSERT_MAIN_THREAD(); itemSize_ = size; invalidateLayout(); }
   double minimumLineSpacing() const { return minimumLineSpacing_; }
-  void setMinimumLineSpacing(double spacing) { minimumLineSpacing_ = spacing; invalidateLayout(); }
+  void setMinimumLineSpacing(double spacing) {
+    KIT_ASSERT_MAIN_THREAD();
+    minimumLineSpacing_ = spacing;
+    invalidateLayout();
+  }
   double minimumInteritemSpacing() const { return minimumInteritemSpacing_; }
-  void setMinimumInteritemSpacing(double spacing) { minimumInteritemSpacing_ = spacing; invalidateLayout(); }
+  void setMinimumInteritemSpacing(double spacing) {
+    KIT_ASSERT_MAIN_THREAD();
+    minimumInteritemSpacing_ = spacing;
+    invalidateLayout();
+  }
   EdgeInsets sectionInset() const { return sectionInset_; }
-  void setSectionInset(EdgeInsets insets) { sectionInset_ = insets; invalidateLayout(); }
+  void setSectionInset(EdgeInsets insets) { KIT_ASSERT_MAIN_THREAD(); sectionInset_ = insets; invalidateLayout(); }
   // Only the heights count in vertical scrolling.
   Size headerReferenceSize() const { return headerReferenceSize_; }
-  void setHeaderReferenceSize(Size size) { headerReferenceSize_ = size; invalidateLayout(); }
+  void setHeaderReferenceSize(Size size) { KIT_ASSERT_MAIN_THREAD(); headerReferenceSize_ = size; invalidateLayout(); }
   Size footerReferenceSize() const { return footerReferenceSize_; }
-  void setFooterReferenceSize(Size size) { footerReferenceSize_ = size; invalidateLayout(); }
+  void setFooterReferenceSize(Size size) { KIT_ASSERT_MAIN_THREAD(); footerReferenceSize_ = size; invalidateLayout(); }
 
   void prepareLayout() override;
   Size collectionViewContentSize() const override { return contentSize_; }

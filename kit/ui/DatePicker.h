@@ -24,7 +24,7 @@ class DatePicker : public Control {
   std::string className() const override { return "DatePicker"; }
 
   DatePickerMode datePickerMode() const { return mode_; }
-  void setDatePickerMode(DatePickerMode mode) { mode_ = mode; }
+  void setDatePickerMode(DatePickerMode mode) { KIT_ASSERT_MAIN_THREAD(); mode_ = mode; }
 
   Date date() const { return date_; }
   // Clamped into the range; no event.

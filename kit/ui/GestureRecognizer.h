@@ -36,9 +36,9 @@ class GestureRecognizer : public Object {
 
   std::shared_ptr<View> view() const { return view_.lock(); }
   bool isEnabled() const { return enabled_; }
-  void setEnabled(bool enabled) { enabled_ = enabled; }
+  void setEnabled(bool enabled) { KIT_ASSERT_MAIN_THREAD(); enabled_ = enabled; }
   bool cancelsTouchesInView() const { return cancelsTouchesInView_; }
-  void setCancelsTouchesInView(bool cancels) { cancelsTouchesInView_ = cancels; }
+  void setCancelsTouchesInView(bool cancels) { KIT_ASSERT_MAIN_THREAD(); cancelsTouchesInView_ = cancels; }
   GestureRecognizerState state() const { return state_; }
   // Where the gesture happened, in the view's coordinates (or another's).
   Point locationInView(const View* view) const;
@@ -49,7 +49,7 @@ class GestureRecognizer : public Object {
 
  private:
   friend class View;
-  void setView(const std::shared_ptr<View>& view) { view_ = view; }
+  void setView(const std::shared_ptr<View>& view) { KIT_ASSERT_MAIN_THREAD(); view_ = view; }
 
   struct Entry {
     std::weak_ptr<Object> target;
@@ -70,9 +70,9 @@ class TapGestureRecognizer : public GestureRecognizer {
   std::string className() const override { return "TapGestureRecognizer"; }
 
   int numberOfTapsRequired() const { return taps_; }
-  void setNumberOfTapsRequired(int taps) { taps_ = taps; }
+  void setNumberOfTapsRequired(int taps) { KIT_ASSERT_MAIN_THREAD(); taps_ = taps; }
   int numberOfTouchesRequired() const { return touches_; }
-  void setNumberOfTouchesRequired(int touches) { touches_ = touches; }
+  void setNumberOfTouchesRequired(int touches) { KIT_ASSERT_MAIN_THREAD(); touches_ = touches; }
 
  private:
   int taps_ = 1;

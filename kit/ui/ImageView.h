@@ -21,9 +21,12 @@ class ImageView : public View {
   const std::shared_ptr<Image>& image() const { return image_; }
   void setImage(std::shared_ptr<Image> image);
   const std::shared_ptr<Image>& highlightedImage() const { return highlightedImage_; }
-  void setHighlightedImage(std::shared_ptr<Image> image) { highlightedImage_ = std::move(image); }
+  void setHighlightedImage(std::shared_ptr<Image> image) {
+    KIT_ASSERT_MAIN_THREAD();
+    highlightedImage_ = std::move(image);
+  }
   bool isHighlighted() const { return highlighted_; }
-  void setHighlighted(bool highlighted) { highlighted_ = highlighted; }
+  void setHighlighted(bool highlighted) { KIT_ASSERT_MAIN_THREAD(); highlighted_ = highlighted; }
   // What the view shows now.
   std::shared_ptr<Image> displayedImage() const;
 

@@ -20,24 +20,27 @@ class Label : public View {
 
   const std::string& text() const { return text_; }
   void setText(std::string text) {
+    KIT_ASSERT_MAIN_THREAD();
     text_ = std::move(text);
     setNeedsDisplay();
     invalidateSize();
   }
   const Color& textColor() const { return textColor_; }
-  void setTextColor(const Color& color) { textColor_ = color; }
+  void setTextColor(const Color& color) { KIT_ASSERT_MAIN_THREAD(); textColor_ = color; }
   const Font& font() const { return font_; }
   void setFont(const Font& font) {
+    KIT_ASSERT_MAIN_THREAD();
     font_ = font;
     invalidateSize();
   }
   int numberOfLines() const { return numberOfLines_; }  // 0: as many as needed
   void setNumberOfLines(int lines) {
+    KIT_ASSERT_MAIN_THREAD();
     numberOfLines_ = lines;
     invalidateSize();
   }
   TextAlignment textAlignment() const { return alignment_; }
-  void setTextAlignment(TextAlignment alignment) { alignment_ = alignment; }
+  void setTextAlignment(TextAlignment alignment) { KIT_ASSERT_MAIN_THREAD(); alignment_ = alignment; }
 
   // Sizes from the font's measurement (kit/ui/Font.h): one line, or the text
   // wrapped within the width for numberOfLines 0 or above 1, up to that many
@@ -49,7 +52,7 @@ class Label : public View {
   // The size at a given width, which the constraint evaluator asks for.
   Size intrinsicContentSizeForWidth(double width) const;
   double preferredMaxLayoutWidth() const { return preferredMaxLayoutWidth_; }
-  void setPreferredMaxLayoutWidth(double width) { preferredMaxLayoutWidth_ = width; }
+  void setPreferredMaxLayoutWidth(double width) { KIT_ASSERT_MAIN_THREAD(); preferredMaxLayoutWidth_ = width; }
 
  private:
   // A new size asks the superview's layout to place the label again.

@@ -1,8 +1,5 @@
 #include "kit/ui/Object.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 namespace kit {
 
 Object::~Object() = default;
@@ -19,13 +16,5 @@ std::shared_ptr<void> Object::associatedValue(const std::string& key) const {
   auto it = associated_.find(key);
   return it == associated_.end() ? nullptr : it->second;
 }
-
-namespace detail {
-void mainThreadViolation(const char* file, int line, const char* function) {
-  std::fprintf(stderr, "kit: UI touched off the main thread in %s (%s:%d)\n", function, file, line);
-  std::fflush(stderr);
-  std::abort();
-}
-}  // namespace detail
 
 }  // namespace kit

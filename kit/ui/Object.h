@@ -4,9 +4,8 @@
 // values that an extension attaches to an object (the per-view state of an
 // extension lives here, never in a table keyed by a raw pointer).
 //
-// Threading: main thread only, like all of kit/ui. KIT_ASSERT_MAIN_THREAD()
-// aborts with a message when a debug build (NDEBUG not defined) touches UI
-// off the main thread; in release builds it compiles to nothing.
+// Threading: main thread only, like all of kit/ui (checked by
+// KIT_ASSERT_MAIN_THREAD, kit/ui/MainThread.h).
 //
 //   auto view = std::make_shared<kit::View>();
 //   view->setAssociatedValue("downloadOperation", operation);
@@ -15,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "kit/foundation/RunLoop.h"
+#include "kit/ui/MainThread.h"
 
 namespace kit {
 
@@ -52,27 +51,11 @@ class Object : public std::enable_shared_from_this<Object> {
 
   // The outlet name a nib connected this object under (for tests and dumps).
   const std::string& nibOutletName() const { return nibOutletName_; }
-  void setNibOutletName(std::string name) { nibOutletName_ = std::move(name); }
+  void setNibOutletName(std::string name) { KIT_ASSERT_MAIN_THREAD(); nibOutletName_ = std::move(name); }
 
  private:
   std::map<std::string, std::shared_ptr<void>> associated_;
   std::string nibOutletName_;
 };
 
-namespace detail {
-[[noreturn]] void mainThreadViolation(const char* file, int line, const char* function);
-}
-
 }  // namespace kit
-
-#ifndef NDEBUG
-#define KIT_ASSERT_MAIN_THREAD()                                                  \
-  do {                                                                            \
-    if (!::kit::isMainThread())                                                   \
-      ::kit::detail::mainThreadViolation(__FILE__, __LINE__, __func__);           \
-  } while (false)
-#else
-#define KIT_ASSERT_MAIN_THREAD() \
-  do {                           \
-  } while (false)
-#endif

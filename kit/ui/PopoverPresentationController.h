@@ -74,16 +74,22 @@ class PopoverPresentationController : public Object {
   std::string className() const override { return "PopoverPresentationController"; }
 
   PopoverArrowDirection permittedArrowDirections() const { return permitted_; }
-  void setPermittedArrowDirections(PopoverArrowDirection directions) { permitted_ = directions; }
+  void setPermittedArrowDirections(PopoverArrowDirection directions) {
+    KIT_ASSERT_MAIN_THREAD();
+    permitted_ = directions;
+  }
   // The direction the arrow took at presentation; Unknown before.
   PopoverArrowDirection arrowDirection() const { return arrow_; }
   std::shared_ptr<View> sourceView() const { return sourceView_.lock(); }
-  void setSourceView(const std::shared_ptr<View>& view) { sourceView_ = view; }
+  void setSourceView(const std::shared_ptr<View>& view) { KIT_ASSERT_MAIN_THREAD(); sourceView_ = view; }
   // In the source view's coordinates (the window's without a source view).
   Rect sourceRect() const { return sourceRect_; }
-  void setSourceRect(const Rect& rect) { sourceRect_ = rect; }
+  void setSourceRect(const Rect& rect) { KIT_ASSERT_MAIN_THREAD(); sourceRect_ = rect; }
   std::shared_ptr<PopoverPresentationControllerDelegate> delegate() const { return delegate_.lock(); }
-  void setDelegate(std::weak_ptr<PopoverPresentationControllerDelegate> delegate) { delegate_ = std::move(delegate); }
+  void setDelegate(std::weak_ptr<PopoverPresentationControllerDelegate> delegate) {
+    KIT_ASSERT_MAIN_THREAD();
+    delegate_ = std::move(delegate);
+  }
 
   std::shared_ptr<ViewController> presentedViewController() const { return presented_.lock(); }
 

@@ -56,10 +56,13 @@ class ScrollView : public View {
   std::string className() const override { return "ScrollView"; }
 
   std::shared_ptr<ScrollViewDelegate> delegate() const { return delegate_.lock(); }
-  void setDelegate(std::weak_ptr<ScrollViewDelegate> delegate) { delegate_ = std::move(delegate); }
+  void setDelegate(std::weak_ptr<ScrollViewDelegate> delegate) {
+    KIT_ASSERT_MAIN_THREAD();
+    delegate_ = std::move(delegate);
+  }
 
   Size contentSize() const { return contentSize_; }
-  void setContentSize(Size size) { contentSize_ = size; }
+  void setContentSize(Size size) { KIT_ASSERT_MAIN_THREAD(); contentSize_ = size; }
 
   // The bounds' origin. Setting a different offset marks the view for
   // layout and sends scrollViewDidScroll; it is not clamped (as on the
@@ -71,9 +74,9 @@ class ScrollView : public View {
 
   // Extra space around the content that scrolling may reveal.
   EdgeInsets contentInset() const { return contentInset_; }
-  void setContentInset(EdgeInsets insets) { contentInset_ = insets; }
+  void setContentInset(EdgeInsets insets) { KIT_ASSERT_MAIN_THREAD(); contentInset_ = insets; }
   EdgeInsets scrollIndicatorInsets() const { return scrollIndicatorInsets_; }
-  void setScrollIndicatorInsets(EdgeInsets insets) { scrollIndicatorInsets_ = insets; }
+  void setScrollIndicatorInsets(EdgeInsets insets) { KIT_ASSERT_MAIN_THREAD(); scrollIndicatorInsets_ = insets; }
 
   // The offsets at which the content's top-left and bottom-right edges
   // (insets included) meet the bounds; the maximum never lies below the
@@ -97,15 +100,15 @@ class ScrollView : public View {
 
   // Values kept for nibs and the screens that set them.
   bool isScrollEnabled() const { return scrollEnabled_; }
-  void setScrollEnabled(bool enabled) { scrollEnabled_ = enabled; }
+  void setScrollEnabled(bool enabled) { KIT_ASSERT_MAIN_THREAD(); scrollEnabled_ = enabled; }
   bool bounces() const { return bounces_; }
-  void setBounces(bool bounces) { bounces_ = bounces; }
+  void setBounces(bool bounces) { KIT_ASSERT_MAIN_THREAD(); bounces_ = bounces; }
   bool alwaysBounceVertical() const { return alwaysBounceVertical_; }
-  void setAlwaysBounceVertical(bool on) { alwaysBounceVertical_ = on; }
+  void setAlwaysBounceVertical(bool on) { KIT_ASSERT_MAIN_THREAD(); alwaysBounceVertical_ = on; }
   bool showsVerticalScrollIndicator() const { return showsVerticalScrollIndicator_; }
-  void setShowsVerticalScrollIndicator(bool on) { showsVerticalScrollIndicator_ = on; }
+  void setShowsVerticalScrollIndicator(bool on) { KIT_ASSERT_MAIN_THREAD(); showsVerticalScrollIndicator_ = on; }
   bool showsHorizontalScrollIndicator() const { return showsHorizontalScrollIndicator_; }
-  void setShowsHorizontalScrollIndicator(bool on) { showsHorizontalScrollIndicator_ = on; }
+  void setShowsHorizontalScrollIndicator(bool on) { KIT_ASSERT_MAIN_THREAD(); showsHorizontalScrollIndicator_ = on; }
 
  protected:
   // Called after the offset changed, before the delegate hears of it.

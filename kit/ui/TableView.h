@@ -122,9 +122,9 @@ class TableView : public ScrollView {
   double rowHeight() const { return rowHeight_; }
   void setRowHeight(double height);
   TableViewCellSeparatorStyle separatorStyle() const { return separatorStyle_; }
-  void setSeparatorStyle(TableViewCellSeparatorStyle style) { separatorStyle_ = style; }
+  void setSeparatorStyle(TableViewCellSeparatorStyle style) { KIT_ASSERT_MAIN_THREAD(); separatorStyle_ = style; }
   const std::optional<Color>& separatorColor() const { return separatorColor_; }
-  void setSeparatorColor(std::optional<Color> color) { separatorColor_ = std::move(color); }
+  void setSeparatorColor(std::optional<Color> color) { KIT_ASSERT_MAIN_THREAD(); separatorColor_ = std::move(color); }
 
   // Above the first row and below the last, as wide as the table, as high
   // as their own frames.
@@ -161,7 +161,7 @@ class TableView : public ScrollView {
 
   // --- selection ----------------------------------------------------------------
   bool allowsSelection() const { return allowsSelection_; }
-  void setAllowsSelection(bool allows) { allowsSelection_ = allows; }
+  void setAllowsSelection(bool allows) { KIT_ASSERT_MAIN_THREAD(); allowsSelection_ = allows; }
   std::optional<IndexPath> indexPathForSelectedRow() const { return selected_; }
   // In code: no delegate messages.
   void selectRowAtIndexPath(const IndexPath& indexPath, bool animated, TableViewScrollPosition position);

@@ -38,7 +38,10 @@ class TableViewCell : public View {
 
   TableViewCellStyle style() const { return style_; }
   const std::optional<std::string>& reuseIdentifier() const { return reuseIdentifier_; }
-  void setReuseIdentifier(std::optional<std::string> identifier) { reuseIdentifier_ = std::move(identifier); }
+  void setReuseIdentifier(std::optional<std::string> identifier) {
+    KIT_ASSERT_MAIN_THREAD();
+    reuseIdentifier_ = std::move(identifier);
+  }
 
   // Sized to the cell and following it.
   const std::shared_ptr<View>& contentView();
@@ -48,15 +51,15 @@ class TableViewCell : public View {
   const std::shared_ptr<ImageView>& imageView();
 
   TableViewCellSelectionStyle selectionStyle() const { return selectionStyle_; }
-  void setSelectionStyle(TableViewCellSelectionStyle style) { selectionStyle_ = style; }
+  void setSelectionStyle(TableViewCellSelectionStyle style) { KIT_ASSERT_MAIN_THREAD(); selectionStyle_ = style; }
   TableViewCellAccessoryType accessoryType() const { return accessoryType_; }
-  void setAccessoryType(TableViewCellAccessoryType type) { accessoryType_ = type; }
+  void setAccessoryType(TableViewCellAccessoryType type) { KIT_ASSERT_MAIN_THREAD(); accessoryType_ = type; }
 
   // Subclasses may replace these; the table view always goes through them.
   bool isSelected() const { return selected_; }
-  virtual void setSelected(bool selected) { selected_ = selected; }
+  virtual void setSelected(bool selected) { KIT_ASSERT_MAIN_THREAD(); selected_ = selected; }
   bool isHighlighted() const { return highlighted_; }
-  virtual void setHighlighted(bool highlighted) { highlighted_ = highlighted; }
+  virtual void setHighlighted(bool highlighted) { KIT_ASSERT_MAIN_THREAD(); highlighted_ = highlighted; }
   // Called before a dequeue hands the cell out again.
   virtual void prepareForReuse() {}
 

@@ -32,13 +32,22 @@
 // Threading: main thread only.
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "kit/foundation/Dates.h"
 #include "kit/foundation/RunLoop.h"
+#include "kit/ui/Animation.h"
 #include "kit/ui/View.h"
 
 namespace kit {
+
+namespace detail {
+// Called by animate and openURL: hands the call to the live recorders.
+void recordAnimation(const AnimationRecord& record);
+void recordOpenedURL(const std::string& url);
+}  // namespace detail
 
 class TextField;
 class TextView;
@@ -100,5 +109,34 @@ class DatePicker;
 bool tapSegment(const std::shared_ptr<SegmentedControl>& control, int index);
 // The user turns the wheels to `date` (clamped into the picker's range).
 bool pickDate(const std::shared_ptr<DatePicker>& picker, Date date);
+
+// --- records (kit/ui/TestRecorder.cpp) ------------------------------------
+// What a headless screen cannot show: each animate call and each address
+// that Application::openURL accepted, recorded while a recorder lives and
+// from its making on. Without one nothing is kept, so a host's memory does
+// not grow with them. Several may live at once; each sees every call.
+//
+//   kit::TestRecorder recorder;
+//   ASSERT_TRUE(kit::tap(button));
+//   EXPECT_EQ(recorder.openedURLs().back(), "https://example.com/offer");
+class TestRecorder {
+ public:
+  TestRecorder();
+  ~TestRecorder();
+  TestRecorder(const TestRecorder&) = delete;
+  TestRecorder& operator=(const TestRecorder&) = delete;
+
+  // Oldest first.
+  const std::vector<AnimationRecord>& animations() const { return animations_; }
+  std::optional<AnimationRecord> lastAnimation() const;
+  const std::vector<std::string>& openedURLs() const { return openedURLs_; }
+  void clear();
+
+ private:
+  friend void detail::recordAnimation(const AnimationRecord& record);
+  friend void detail::recordOpenedURL(const std::string& url);
+  std::vector<AnimationRecord> animations_;
+  std::vector<std::string> openedURLs_;
+};
 
 }  // namespace kit

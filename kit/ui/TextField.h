@@ -104,30 +104,33 @@ class TextField : public Control {
   const std::string& placeholder() const { return placeholder_; }
   void setPlaceholder(std::string placeholder);
   const Font& font() const { return font_; }
-  void setFont(const Font& font) { font_ = font; setNeedsDisplay(); }
+  void setFont(const Font& font) { KIT_ASSERT_MAIN_THREAD(); font_ = font; setNeedsDisplay(); }
   const Color& textColor() const { return textColor_; }
-  void setTextColor(const Color& color) { textColor_ = color; setNeedsDisplay(); }
+  void setTextColor(const Color& color) { KIT_ASSERT_MAIN_THREAD(); textColor_ = color; setNeedsDisplay(); }
   TextAlignment textAlignment() const { return alignment_; }
-  void setTextAlignment(TextAlignment alignment) { alignment_ = alignment; }
+  void setTextAlignment(TextAlignment alignment) { KIT_ASSERT_MAIN_THREAD(); alignment_ = alignment; }
   bool hasText() const { return !text_.empty(); }
 
   std::shared_ptr<TextFieldDelegate> delegate() const { return delegate_.lock(); }
-  void setDelegate(std::weak_ptr<TextFieldDelegate> delegate) { delegate_ = std::move(delegate); }
+  void setDelegate(std::weak_ptr<TextFieldDelegate> delegate) {
+    KIT_ASSERT_MAIN_THREAD();
+    delegate_ = std::move(delegate);
+  }
 
   // Values for the keyboard.
   bool isSecureTextEntry() const { return secure_; }
-  void setSecureTextEntry(bool secure) { secure_ = secure; }
+  void setSecureTextEntry(bool secure) { KIT_ASSERT_MAIN_THREAD(); secure_ = secure; }
   KeyboardType keyboardType() const { return keyboardType_; }
-  void setKeyboardType(KeyboardType type) { keyboardType_ = type; }
+  void setKeyboardType(KeyboardType type) { KIT_ASSERT_MAIN_THREAD(); keyboardType_ = type; }
   ReturnKeyType returnKeyType() const { return returnKeyType_; }
-  void setReturnKeyType(ReturnKeyType type) { returnKeyType_ = type; }
+  void setReturnKeyType(ReturnKeyType type) { KIT_ASSERT_MAIN_THREAD(); returnKeyType_ = type; }
   AutocapitalizationType autocapitalizationType() const { return autocapitalization_; }
-  void setAutocapitalizationType(AutocapitalizationType type) { autocapitalization_ = type; }
+  void setAutocapitalizationType(AutocapitalizationType type) { KIT_ASSERT_MAIN_THREAD(); autocapitalization_ = type; }
   AutocorrectionType autocorrectionType() const { return autocorrection_; }
-  void setAutocorrectionType(AutocorrectionType type) { autocorrection_ = type; }
+  void setAutocorrectionType(AutocorrectionType type) { KIT_ASSERT_MAIN_THREAD(); autocorrection_ = type; }
 
   TextFieldViewMode clearButtonMode() const { return clearButtonMode_; }
-  void setClearButtonMode(TextFieldViewMode mode) { clearButtonMode_ = mode; }
+  void setClearButtonMode(TextFieldViewMode mode) { KIT_ASSERT_MAIN_THREAD(); clearButtonMode_ = mode; }
   // Shown when the field has text and the mode allows it in the current
   // editing state.
   bool isClearButtonVisible() const;

@@ -84,18 +84,18 @@ class TextView : public ScrollView {
   const std::string& text() const { return text_; }
   void setText(std::string text);
   const Font& font() const { return font_; }
-  void setFont(const Font& font) { font_ = font; setNeedsDisplay(); }
+  void setFont(const Font& font) { KIT_ASSERT_MAIN_THREAD(); font_ = font; setNeedsDisplay(); }
   const Color& textColor() const { return textColor_; }
-  void setTextColor(const Color& color) { textColor_ = color; setNeedsDisplay(); }
+  void setTextColor(const Color& color) { KIT_ASSERT_MAIN_THREAD(); textColor_ = color; setNeedsDisplay(); }
   TextAlignment textAlignment() const { return alignment_; }
-  void setTextAlignment(TextAlignment alignment) { alignment_ = alignment; }
+  void setTextAlignment(TextAlignment alignment) { KIT_ASSERT_MAIN_THREAD(); alignment_ = alignment; }
   bool hasText() const { return !text_.empty(); }
 
   bool isEditable() const { return editable_; }
   // A view that stops being editable while editing stops editing.
   void setEditable(bool editable);
   bool isSelectable() const { return selectable_; }
-  void setSelectable(bool selectable) { selectable_ = selectable; }
+  void setSelectable(bool selectable) { KIT_ASSERT_MAIN_THREAD(); selectable_ = selectable; }
 
   // The delegate shares the scroll view's slot: a TextViewDelegate set here
   // also hears the scroll messages it adopts.
@@ -103,9 +103,9 @@ class TextView : public ScrollView {
   void setDelegate(std::weak_ptr<TextViewDelegate> delegate);
 
   KeyboardType keyboardType() const { return keyboardType_; }
-  void setKeyboardType(KeyboardType type) { keyboardType_ = type; }
+  void setKeyboardType(KeyboardType type) { KIT_ASSERT_MAIN_THREAD(); keyboardType_ = type; }
   ReturnKeyType returnKeyType() const { return returnKeyType_; }
-  void setReturnKeyType(ReturnKeyType type) { returnKeyType_ = type; }
+  void setReturnKeyType(ReturnKeyType type) { KIT_ASSERT_MAIN_THREAD(); returnKeyType_ = type; }
 
   // True between becoming and resigning first responder.
   bool isEditing() const { return editing_; }

@@ -93,22 +93,25 @@ class View : public Object {
 
   // --- appearance ---------------------------------------------------------
   double alpha() const { return alpha_; }
-  void setAlpha(double alpha) { alpha_ = alpha; }
+  void setAlpha(double alpha) { KIT_ASSERT_MAIN_THREAD(); alpha_ = alpha; }
   bool isHidden() const { return hidden_; }
-  void setHidden(bool hidden) { hidden_ = hidden; }
+  void setHidden(bool hidden) { KIT_ASSERT_MAIN_THREAD(); hidden_ = hidden; }
   const std::optional<Color>& backgroundColor() const { return backgroundColor_; }
-  virtual void setBackgroundColor(std::optional<Color> color) { backgroundColor_ = std::move(color); }
+  virtual void setBackgroundColor(std::optional<Color> color) {
+    KIT_ASSERT_MAIN_THREAD();
+    backgroundColor_ = std::move(color);
+  }
   // Own tint, else the superview's, else the platform's default blue.
   Color tintColor() const;
-  void setTintColor(std::optional<Color> color) { tintColor_ = std::move(color); }
+  void setTintColor(std::optional<Color> color) { KIT_ASSERT_MAIN_THREAD(); tintColor_ = std::move(color); }
   bool isUserInteractionEnabled() const { return userInteractionEnabled_; }
-  void setUserInteractionEnabled(bool enabled) { userInteractionEnabled_ = enabled; }
+  void setUserInteractionEnabled(bool enabled) { KIT_ASSERT_MAIN_THREAD(); userInteractionEnabled_ = enabled; }
   int tag() const { return tag_; }
-  void setTag(int tag) { tag_ = tag; }
+  void setTag(int tag) { KIT_ASSERT_MAIN_THREAD(); tag_ = tag; }
   ContentMode contentMode() const { return contentMode_; }
-  void setContentMode(ContentMode mode) { contentMode_ = mode; }
+  void setContentMode(ContentMode mode) { KIT_ASSERT_MAIN_THREAD(); contentMode_ = mode; }
   bool clipsToBounds() const { return layer_.masksToBounds; }
-  void setClipsToBounds(bool clips) { layer_.masksToBounds = clips; }
+  void setClipsToBounds(bool clips) { KIT_ASSERT_MAIN_THREAD(); layer_.masksToBounds = clips; }
   Layer& layer() { return layer_; }
   const Layer& layer() const { return layer_; }
 
@@ -145,18 +148,21 @@ class View : public Object {
   Rect convertRectFromView(const Rect& rect, const View* view) const;
 
   // --- layout -------------------------------------------------------------
-  void setNeedsLayout() { needsLayout_ = true; }
+  void setNeedsLayout() { KIT_ASSERT_MAIN_THREAD(); needsLayout_ = true; }
   bool needsLayout() const { return needsLayout_; }
   // Lays out this view when marked, then its subviews, as the platform's
   // layout pass does.
   void layoutIfNeeded();
   virtual void layoutSubviews() {}
   AutoresizingMask autoresizingMask() const { return autoresizingMask_; }
-  void setAutoresizingMask(AutoresizingMask mask) { autoresizingMask_ = mask; }
+  void setAutoresizingMask(AutoresizingMask mask) { KIT_ASSERT_MAIN_THREAD(); autoresizingMask_ = mask; }
   bool autoresizesSubviews() const { return autoresizesSubviews_; }
-  void setAutoresizesSubviews(bool on) { autoresizesSubviews_ = on; }
+  void setAutoresizesSubviews(bool on) { KIT_ASSERT_MAIN_THREAD(); autoresizesSubviews_ = on; }
   bool translatesAutoresizingMaskIntoConstraints() const { return translatesAutoresizingMask_; }
-  void setTranslatesAutoresizingMaskIntoConstraints(bool on) { translatesAutoresizingMask_ = on; }
+  void setTranslatesAutoresizingMaskIntoConstraints(bool on) {
+    KIT_ASSERT_MAIN_THREAD();
+    translatesAutoresizingMask_ = on;
+  }
 
   // --- sizing and constraints (kit/ui/LayoutConstraint.h) -------------------
   // The size this view would like within `size`; the current size by default.
@@ -187,7 +193,7 @@ class View : public Object {
 
   // --- drawing ------------------------------------------------------------
   virtual void drawRect(const Rect& /*rect*/, GraphicsContext& /*context*/) {}
-  void setNeedsDisplay() { needsDisplay_ = true; }
+  void setNeedsDisplay() { KIT_ASSERT_MAIN_THREAD(); needsDisplay_ = true; }
   bool needsDisplay() const { return needsDisplay_; }
   // Draws this view's own content (not its subviews) into a fresh context.
   std::vector<DrawOperation> renderDrawing();
@@ -226,11 +232,14 @@ class View : public Object {
 
   // The controller whose view this is (set by ViewController).
   std::shared_ptr<ViewController> viewController() const { return controller_.lock(); }
-  void setViewController(const std::shared_ptr<ViewController>& controller) { controller_ = controller; }
+  void setViewController(const std::shared_ptr<ViewController>& controller) {
+    KIT_ASSERT_MAIN_THREAD();
+    controller_ = controller;
+  }
 
  protected:
   // Interaction is on by default; labels and image views turn it off.
-  void setDefaultUserInteraction(bool enabled) { userInteractionEnabled_ = enabled; }
+  void setDefaultUserInteraction(bool enabled) { KIT_ASSERT_MAIN_THREAD(); userInteractionEnabled_ = enabled; }
   // Asked before this view takes or gives up focus (not when it is forced
   // away), and told after it did, before any keyboard notification.
   virtual bool shouldBecomeFirstResponder() { return true; }

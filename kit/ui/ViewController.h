@@ -78,7 +78,7 @@ class ViewController : public Object {
   virtual void viewDidLayoutSubviews() {}
 
   const std::optional<std::string>& title() const { return title_; }
-  void setTitle(std::optional<std::string> title) { title_ = std::move(title); }
+  void setTitle(std::optional<std::string> title) { KIT_ASSERT_MAIN_THREAD(); title_ = std::move(title); }
 
   // Sends viewWill… now and viewDid… at endAppearanceTransition, to this
   // controller and to the children whose views lie in its view. A repeated
@@ -97,7 +97,7 @@ class ViewController : public Object {
   std::shared_ptr<ViewController> presentedViewController() const { return presented_; }
   std::shared_ptr<ViewController> presentingViewController() const { return presenting_.lock(); }
   ModalPresentationStyle modalPresentationStyle() const { return modalStyle_; }
-  void setModalPresentationStyle(ModalPresentationStyle style) { modalStyle_ = style; }
+  void setModalPresentationStyle(ModalPresentationStyle style) { KIT_ASSERT_MAIN_THREAD(); modalStyle_ = style; }
   // Whether presenting it hides the presenter (and sends the presenter its
   // appearance callbacks). Alerts and popovers leave it showing; a popover
   // shown full screen where there is no room for one covers it.
@@ -110,7 +110,7 @@ class ViewController : public Object {
   std::shared_ptr<PopoverPresentationController> popoverPresentationController();
   // A popover gives its content's view this size.
   Size preferredContentSize() const { return preferredContentSize_; }
-  void setPreferredContentSize(Size size) { preferredContentSize_ = size; }
+  void setPreferredContentSize(Size size) { KIT_ASSERT_MAIN_THREAD(); preferredContentSize_ = size; }
   // True from a presentation shown as a popover until its dismissal ends.
   bool isPresentedInPopover() const { return inPopover_; }
 

@@ -28,7 +28,7 @@ class VisualEffectView : public View {
   std::string className() const override { return "VisualEffectView"; }
 
   const std::optional<BlurEffect>& effect() const { return effect_; }
-  void setEffect(std::optional<BlurEffect> effect) { effect_ = effect; }
+  void setEffect(std::optional<BlurEffect> effect) { KIT_ASSERT_MAIN_THREAD(); effect_ = effect; }
 
   // Made with the view's first use; it follows the view's size.
   std::shared_ptr<View> contentView();

@@ -15,15 +15,12 @@ using kit::View;
 
 class AnimationTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    kit::installManualClock();
-    kit::clearAnimationRecords();
-  }
+  void SetUp() override { kit::installManualClock(); }
   void TearDown() override {
     kit::runPendingTasks();
     kit::restoreSystemClock();
-    kit::clearAnimationRecords();
   }
+  kit::TestRecorder recorder_;
 };
 
 TEST_F(AnimationTest, AnimationsApplyAtOnceAndTheCompletionWaitsForTheClock) {
@@ -60,7 +57,7 @@ TEST_F(AnimationTest, ZeroDurationCompletesOnTheNextTurnNotInline) {
   EXPECT_TRUE(done);
 }
 
-TEST_F(AnimationTest, EveryCallIsRecorded) {
+TEST_F(AnimationTest, EveryCallIsRecordedWhileARecorderLives) {
   View::animate(0.5, 0, 1.0, 0.5, AnimationOptions::None, [] {}, nullptr);
   View::animate(1.0, 0, 0.55, 0.1, AnimationOptions::None, [] {}, [](bool) {});
   View::animate(0.25, 0.1, AnimationOptions::CurveEaseOut | AnimationOptions::BeginFromCurrentState, nullptr,
@@ -72,10 +69,29 @@ TEST_F(AnimationTest, EveryCallIsRecorded) {
   expected[2] = {0.25, 0.1, std::nullopt, std::nullopt,
                  AnimationOptions::CurveEaseOut | AnimationOptions::BeginFromCurrentState, false};
   expected[3] = {0.2, 0, std::nullopt, std::nullopt, AnimationOptions::None, false};
-  EXPECT_EQ(kit::animationRecords(), expected);
-  EXPECT_EQ(kit::lastAnimation(), expected[3]);
-  kit::clearAnimationRecords();
-  EXPECT_FALSE(kit::lastAnimation());
+  EXPECT_EQ(recorder_.animations(), expected);
+  EXPECT_EQ(recorder_.lastAnimation(), expected[3]);
+  recorder_.clear();
+  EXPECT_FALSE(recorder_.lastAnimation());
+
+  // A recorder sees the calls from its making on; once none lives, nothing
+  // is kept.
+  {
+    kit::TestRecorder late;
+    View::animate(0.3, [] {});
+    EXPECT_EQ(late.animations().size(), 1u);
+  }
+  EXPECT_EQ(recorder_.animations().size(), 1u);
+}
+
+TEST(AnimationRecordsTest, NothingIsKeptWithoutARecorder) {
+  for (int i = 0; i < 100; ++i) View::animate(0, [] {});
+  kit::runPendingTasks();
+  kit::TestRecorder recorder;
+  EXPECT_TRUE(recorder.animations().empty());
+  View::animate(0.25, [] {});
+  ASSERT_EQ(recorder.animations().size(), 1u);
+  EXPECT_EQ(recorder.animations().front().duration, 0.25);
 }
 
 TEST_F(AnimationTest, AnimatedLayoutMovesAConstrainedPanelAtOnce) {

@@ -157,7 +157,7 @@ TEST_F(OfferWallPanelsTest, PanelsSlideInUnderTheHeaderAndOutAgain) {
     const double height = own->bounds().size.height;
     ASSERT_EQ(wall->headerTitle()->text(), "Earn Coins");
 
-    kit::clearAnimationRecords();
+    screen.recorder().clear();
     ASSERT_TRUE(screen.tapOutlet(c.panel.button)) << screen.dump();
     auto opened = c.panel.screen(*wall);
     ASSERT_TRUE(opened);
@@ -169,8 +169,8 @@ TEST_F(OfferWallPanelsTest, PanelsSlideInUnderTheHeaderAndOutAgain) {
     EXPECT_EQ(panelView->superview(), own);
     EXPECT_EQ(opened->parentViewController(), wall);
     EXPECT_EQ(own->subviews().back(), wall->headerView());  // the header stays on top
-    ASSERT_EQ(kit::animationRecords().size(), 1u);
-    EXPECT_EQ(kit::animationRecords().front(), c.slideIn);
+    ASSERT_EQ(screen.recorder().animations().size(), 1u);
+    EXPECT_EQ(screen.recorder().animations().front(), c.slideIn);
 
     // Where it started (just right of the list, or above it by the list's
     // height) and where it ends.
@@ -194,13 +194,13 @@ TEST_F(OfferWallPanelsTest, PanelsSlideInUnderTheHeaderAndOutAgain) {
 
     // The same button closes it; the title comes back at once, the panel
     // goes when the slide ends.
-    kit::clearAnimationRecords();
+    screen.recorder().clear();
     ASSERT_TRUE(screen.tapOutlet(c.panel.button)) << screen.dump();
     EXPECT_FALSE(c.panel.isOpen(*wall));
     EXPECT_EQ(wall->headerTitle()->text(), "Earn Coins");
     EXPECT_FALSE(wall->closeBtn()->isHidden());
-    ASSERT_EQ(kit::animationRecords().size(), 1u);
-    EXPECT_EQ(kit::animationRecords().front(),
+    ASSERT_EQ(screen.recorder().animations().size(), 1u);
+    EXPECT_EQ(screen.recorder().animations().front(),
               (kit::AnimationRecord{.duration = 0.5, .delay = 0, .damping = 1.0, .velocity = 0.5,
                                     .hasCompletion = true}));
     if (&c.panel == &kSupport) {
@@ -250,9 +250,9 @@ TEST_F(OfferWallPanelsTest, HeaderTapClosesWhicheverPanelIsOpen) {
   auto wall = showWall(screen, kit::UserInterfaceIdiom::Phone);
   ASSERT_TRUE(wall) << screen.dump();
   kit::installManualClock();
-  kit::clearAnimationRecords();
+  screen.recorder().clear();
   ASSERT_TRUE(screen.tap(wall->headerView()));
-  EXPECT_TRUE(kit::animationRecords().empty());  // none open: nothing happens
+  EXPECT_TRUE(screen.recorder().animations().empty());  // none open: nothing happens
   EXPECT_EQ(wall->headerTitle()->text(), "Earn Coins");
   for (const Panel* panel : {&kSupport, &kFilters}) {
     SCOPED_TRACE(panel->name);

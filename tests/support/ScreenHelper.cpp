@@ -166,8 +166,6 @@ bool ScreenHelper::tapAlertAction(const std::string& title) {
   });
 }
 
-const std::vector<std::string>& ScreenHelper::openedURLs() const { return kit::Application::shared().openedURLs(); }
-
 std::string ScreenHelper::dump() const { return kit::dumpViewTree(*window()); }
 
 std::vector<std::string> instantiateEveryNib(const kit::Bundle& bundle) {

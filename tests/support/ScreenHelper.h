@@ -2,7 +2,7 @@
 // What a screen test does with the UI: make the window, show a controller
 // as the root or present it, pump the main run loop until something holds,
 // find views by nib outlet or by visible text, tap them, scroll, read the
-// presented alert and the addresses opened with openURL.
+// presented alert, the animations and the addresses opened with openURL.
 //
 // Each ScreenHelper starts from a fresh window (Application::resetForTesting)
 // with every kit class registered.
@@ -20,6 +20,7 @@
 #include "kit/foundation/Bundle.h"
 #include "kit/ui/AlertController.h"
 #include "kit/ui/ScrollView.h"
+#include "kit/ui/Testing.h"
 #include "kit/ui/View.h"
 #include "kit/ui/ViewController.h"
 #include "kit/ui/Window.h"
@@ -79,10 +80,15 @@ class ScreenHelper {
   // Taps the action of the presented alert and pumps until it is gone.
   bool tapAlertAction(const std::string& title);
 
-  const std::vector<std::string>& openedURLs() const;
+  // What was animated and opened while this helper lived.
+  kit::TestRecorder& recorder() { return recorder_; }
+  const std::vector<std::string>& openedURLs() const { return recorder_.openedURLs(); }
 
   // The window's views as text (kit::dumpViewTree).
   std::string dump() const;
+
+ private:
+  kit::TestRecorder recorder_;
 };
 
 // Loads and instantiates every nib in the bundle's nibs/ folder, with an
