@@ -41,8 +41,13 @@ const date::time_zone* findZone(const std::string& name) {
   }
 }
 
+// None without a zoneinfo database; conversions then keep UTC.
 const date::time_zone* utcZone() {
-  static const date::time_zone* const utc = findZone("Etc/UTC");
+  static const date::time_zone* const utc = [] {
+    const date::time_zone* zone = findZone("Etc/UTC");
+    if (!zone) log("kit: no zoneinfo database; every date is in UTC");
+    return zone;
+  }();
   return utc;
 }
 
@@ -86,11 +91,23 @@ void initialiseLocked(ZoneState& z) {
 }
 
 // Zones live as long as the process, so the pointer outlives the lock.
-const date::time_zone& currentZone() {
+const date::time_zone* currentZone() {
   ZoneState& z = zoneState();
   std::lock_guard lock(z.mutex);
   initialiseLocked(z);
-  return *z.zone;
+  return z.zone;
+}
+
+date::local_seconds toLocal(date::sys_seconds t) {
+  const date::time_zone* zone = currentZone();
+  return zone ? zone->to_local(t) : date::local_seconds(t.time_since_epoch());
+}
+
+// The offset that reads local time as an instant: a repeated hour's first
+// pass, and in a gap the offset before it.
+std::chrono::seconds offsetFor(date::local_seconds t) {
+  const date::time_zone* zone = currentZone();
+  return zone ? zone->get_info(t).first.offset : std::chrono::seconds(0);
 }
 
 // The whole seconds a Date can hold.
@@ -185,7 +202,7 @@ std::optional<date::local_seconds> localTime(const DateFields& f) {
 }  // namespace
 
 DateFields fieldsOf(Date date) {
-  const auto local = currentZone().to_local(date::floor<std::chrono::seconds>(date));
+  const auto local = toLocal(date::floor<std::chrono::seconds>(date));
   const auto day = date::floor<date::days>(local);
   const date::year_month_day ymd{day};
   const date::hh_mm_ss clock{local - day};
@@ -197,10 +214,8 @@ DateFields fieldsOf(Date date) {
 std::optional<Date> dateFrom(const DateFields& fields) {
   const std::optional<date::local_seconds> local = localTime(fields);
   if (!local) return std::nullopt;
-  const date::local_info info = currentZone().get_info(*local);
-  // A repeated hour reads as its first pass; a time in a gap with the offset
-  // before it, so the clock moves on by the gap (02:30 reads as 03:30).
-  const auto since = local->time_since_epoch() - info.first.offset;
+  // In a gap the clock moves on by the gap: 02:30 reads as 03:30.
+  const auto since = local->time_since_epoch() - offsetFor(*local);
   if (since < kEarliest || since > kLatest) return std::nullopt;
   return Date(since);
 }
