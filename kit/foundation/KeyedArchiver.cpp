@@ -34,42 +34,6 @@ struct CFree {
 
 // libplist writes a text through UTF-16 and ends it at the first NUL, so a
 // text that is not clean UTF-8 is stored as data to come back byte for byte.
-bool isCleanUTF8(const std::string& s) {
-  std::size_t i = 0;
-  const std::size_t n = s.size();
-  while (i < n) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (c == 0) return false;
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    std::size_t len;
-    std::uint32_t cp;
-    if ((c & 0xE0) == 0xC0) {
-      len = 2;
-      cp = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-      len = 3;
-      cp = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-      len = 4;
-      cp = c & 0x07;
-    } else {
-      return false;
-    }
-    if (n - i < len) return false;
-    for (std::size_t k = 1; k < len; ++k) {
-      const auto cc = static_cast<unsigned char>(s[i + k]);
-      if ((cc & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    const bool overlong = (len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000);
-    if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    i += len;
-  }
-  return true;
-}
 
 bool usableKey(std::string_view key) { return key.find('\0') == std::string_view::npos; }
 
@@ -104,7 +68,7 @@ std::string KeyedArchiver::encodedData() const {
   for (const auto& [key, value] : values_) {
     plist_t node = nullptr;
     if (const auto* text = std::get_if<std::string>(&value)) {
-      node = isCleanUTF8(*text) ? plist_new_string(text->c_str()) : plist_new_data(text->data(), text->size());
+      node = plist::isCleanUTF8(*text) ? plist_new_string(text->c_str()) : plist_new_data(text->data(), text->size());
     } else if (const auto* b = std::get_if<bool>(&value)) {
       node = plist_new_bool(*b ? 1 : 0);
     } else if (const auto* i = std::get_if<std::int64_t>(&value)) {

@@ -75,8 +75,11 @@ std::string isoDate(int32_t sec, int32_t usec) {
 // therefore not representable).
 nlohmann::json integer(uint64_t raw) { return static_cast<int64_t>(raw); }
 
-std::optional<nlohmann::json> convert(plist_t node, int depth) {
-  if (node == nullptr || depth > kMaxDepth) return std::nullopt;
+std::optional<nlohmann::json> convert(plist_t node, int depth, std::string& why) {
+  if (node == nullptr || depth > kMaxDepth) {
+    why = "the property list nests too deep or holds a value of an unknown kind";
+    return std::nullopt;
+  }
   switch (plist_get_node_type(node)) {
     case PLIST_DICT: {
       nlohmann::json object = nlohmann::json::object();
@@ -90,7 +93,11 @@ std::optional<nlohmann::json> convert(plist_t node, int depth) {
         plist_dict_next_item(node, iter, &rawKey, &value);
         CString key(rawKey);
         if (value == nullptr) break;
-        auto converted = convert(value, depth + 1);
+        if (key && !plist::isCleanUTF8(key.get())) {
+          why = "a dictionary key of the property list is not UTF-8";
+          return std::nullopt;
+        }
+        auto converted = convert(value, depth + 1, why);
         if (!converted) return std::nullopt;
         object[key ? std::string(key.get()) : std::string()] = std::move(*converted);
       }
@@ -100,7 +107,7 @@ std::optional<nlohmann::json> convert(plist_t node, int depth) {
       nlohmann::json array = nlohmann::json::array();
       uint32_t size = plist_array_get_size(node);
       for (uint32_t i = 0; i < size; ++i) {
-        auto converted = convert(plist_array_get_item(node, i), depth + 1);
+        auto converted = convert(plist_array_get_item(node, i), depth + 1, why);
         if (!converted) return std::nullopt;
         array.push_back(std::move(*converted));
       }
@@ -111,7 +118,12 @@ std::optional<nlohmann::json> convert(plist_t node, int depth) {
       uint64_t length = 0;
       const char* text = plist_get_string_ptr(node, &length);
       if (text == nullptr) return std::string();
-      return std::string(text, static_cast<size_t>(length));
+      std::string value(text, static_cast<size_t>(length));
+      if (!plist::isCleanUTF8(value)) {
+        why = "a text of the property list is not UTF-8";
+        return std::nullopt;
+      }
+      return value;
     }
     case PLIST_BOOLEAN: {
       uint8_t value = 0;
@@ -150,6 +162,7 @@ std::optional<nlohmann::json> convert(plist_t node, int depth) {
       return base64(data, length);
     }
     default:
+      why = "the property list holds a value of an unknown kind";
       return std::nullopt;
   }
 }
@@ -385,6 +398,43 @@ std::optional<std::string> xmlDamage(std::string_view bytes, const plist::Limits
 
 }  // namespace
 
+bool plist::isCleanUTF8(std::string_view s) {
+  std::size_t i = 0;
+  const std::size_t n = s.size();
+  while (i < n) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c == 0) return false;
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    std::size_t len;
+    std::uint32_t cp;
+    if ((c & 0xE0) == 0xC0) {
+      len = 2;
+      cp = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+      len = 3;
+      cp = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+      len = 4;
+      cp = c & 0x07;
+    } else {
+      return false;
+    }
+    if (n - i < len) return false;
+    for (std::size_t k = 1; k < len; ++k) {
+      const auto cc = static_cast<unsigned char>(s[i + k]);
+      if ((cc & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (cc & 0x3F);
+    }
+    const bool overlong = (len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000);
+    if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    i += len;
+  }
+  return true;
+}
+
 std::optional<std::string> plist::findDamage(std::string_view bytes, const Limits& limits) {
   if (bytes.substr(0, 6) == "bplist") return binaryDamage(bytes, limits);
   return xmlDamage(bytes, limits);
@@ -420,8 +470,9 @@ std::optional<nlohmann::json> parsePropertyList(const std::string& bytes, std::s
     setError(error, "the bytes are no property list libplist can read");
     return std::nullopt;
   }
-  auto value = convert(root, 0);
-  if (!value) setError(error, "the property list holds a value of an unknown kind");
+  std::string why;
+  auto value = convert(root, 0, why);
+  if (!value) setError(error, std::move(why));
   return value;
 }
 

@@ -7,7 +7,7 @@
 // a container at every reference to it and asserts on a key holding U+0000,
 // so a list with more objects than kMaxObjects (counted after references are
 // expanded), nesting deeper than kMaxDepth, a reference cycle or a NUL in a
-// key is refused, with the reason in `error`.
+// key is refused, with the reason in `error`; so is a text that is not UTF-8.
 //
 // Threading: stateless; safe anywhere.
 #include <cstddef>
@@ -39,6 +39,9 @@ struct Limits {
 // walked through their offset table and references, XML lists by their tags;
 // neither is parsed.
 std::optional<std::string> findDamage(std::string_view bytes, const Limits& limits = {});
+
+// Valid UTF-8 without NUL characters: what a text of a property list holds.
+bool isCleanUTF8(std::string_view s);
 
 }  // namespace plist
 }  // namespace kit
