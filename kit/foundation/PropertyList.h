@@ -24,7 +24,7 @@ std::optional<nlohmann::json> readPropertyList(const std::string& path, std::str
 
 namespace plist {
 
-inline constexpr std::size_t kMaxObjects = 1'000'000;
+inline constexpr std::size_t kMaxObjects = 100'000;
 inline constexpr int kMaxDepth = 256;
 
 // What a property list may hold to be handed to libplist.

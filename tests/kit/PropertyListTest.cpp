@@ -220,7 +220,7 @@ TEST(PropertyListTest, HostileInputGivesAClearError) {
       {"binary key that is no text", binaryPlist({dict({1}, {1}), kOne}), "not a text"},
       {"containers shared 20 levels deep", corpusFile("shared20.bplist"), "expanded"},
       {"containers shared 24 levels deep", corpusFile("shared24.bplist"), "expanded"},
-      {"100000 nested binary arrays", nestedArrays(100000), "deeper than 256"},
+      {"100000 nested binary arrays", nestedArrays(100000), "more than 100000 objects"},
       {"257 nested binary arrays", nestedArrays(257), "deeper than 256"},
       {"100000 nested XML arrays", nestedXml(100000), "deeper than 256"},
       {"an array that holds itself", binaryPlist({array({1}), array({0})}), "cycle"},
