@@ -110,11 +110,26 @@ kit::URLLoader::Completion completion(ReplyHandler<Model> handler) {
   };
 }
 
+// For the fuzz targets only: while set, every request is handed here with its
+// completion instead of going out, so that replies can be fed to the readers
+// without a network. Set before the first request; never in the framework.
+using SendOverride = std::function<void(const kit::URLRequest&, kit::URLLoader::Completion)>;
+inline SendOverride& sendOverrideForFuzzing() {
+  static SendOverride override;
+  return override;
+}
+
+// Sends `request`; `done` runs on the client's connection queue.
+inline void sendOnConnectionQueue(kit::URLRequest request, kit::URLLoader::Completion done) {
+  if (const auto& override = sendOverrideForFuzzing()) return override(request, std::move(done));
+  kit::URLLoader::shared().send(std::move(request), TavrinRestAPI::sharedInstance().connectionQueue(),
+                                std::move(done));
+}
+
 // Sends `request` on the client's connection queue.
 template <class Model>
 void send(kit::URLRequest request, ReplyHandler<Model> handler) {
-  kit::URLLoader::shared().send(std::move(request), TavrinRestAPI::sharedInstance().connectionQueue(),
-                                completion(std::move(handler)));
+  sendOnConnectionQueue(std::move(request), completion(std::move(handler)));
 }
 
 }  // namespace tavrin::client

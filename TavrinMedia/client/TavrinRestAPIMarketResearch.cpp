@@ -52,8 +52,7 @@ TavrinRestAPI::SurveyList readSurveys(const nlohmann::json* list) {
 // is handed to the main queue, as they log their statuses.
 template <class Model>
 void sendLoggingConnectionFailure(const client::ServiceRequest& request, client::ReplyHandler<Model> handler) {
-  TavrinRestAPI& api = TavrinRestAPI::sharedInstance();
-  kit::URLLoader::shared().send(request.urlRequest(api.customUserAgent()), api.connectionQueue(),
+  client::sendOnConnectionQueue(request.urlRequest(TavrinRestAPI::sharedInstance().customUserAgent()),
                                 [complete = client::completion(std::move(handler))](kit::URLResult result) {
                                   if (!result.received()) kit::log("Connection Failure");
                                   complete(std::move(result));

@@ -1,9 +1,11 @@
 #include "TavrinMedia/common/Utility.h"
 
+#include <cmath>
 #include <regex>
 
 #include "kit/foundation/Dates.h"
 #include "kit/foundation/Locale.h"
+#include "kit/foundation/Text.h"
 #include "kit/system/Reachability.h"
 
 namespace tavrin {
@@ -33,7 +35,7 @@ bool Utility::isValidEmail(const std::optional<std::string>& text) {
 }
 
 std::string Utility::formatCredits(double amount) {
-  if (amount == 0) amount = 0;  // no "-0"
+  if (amount == 0 || !std::isfinite(amount)) amount = 0;  // no "-0", "NaN" or "∞"
   kit::Locale locale = kit::Locale::current();
   // The grouping follows no region: always "," from the thousands on.
   locale.groupingSeparator.assign(1, ',');
@@ -42,6 +44,10 @@ std::string Utility::formatCredits(double amount) {
   if (!digits.empty() && digits.front() == '-') return digits;
   digits.insert(digits.begin(), '+');
   return digits;
+}
+
+std::string Utility::formatCredits(const std::optional<std::string>& text) {
+  return formatCredits(text ? kit::text::doubleValue(*text) : 0.0);
 }
 
 std::string Utility::dateStringFromString(const std::optional<std::string>& text) {

@@ -23,7 +23,12 @@ class Utility {
 
   // "+1,234" in the current locale's decimal mark and fraction digits, the
   // grouping mark always ","; a negative amount keeps its own sign ("-50").
+  // An amount that is no finite number shows as "+0".
   static std::string formatCredits(double amount);
+  // A currency text as the service sent it, read by kit's number rule (its
+  // leading decimal number; "nan", "inf", "0x1p4", "1e400" and no number at
+  // all read as 0), then shown as above; absent text shows "+0".
+  static std::string formatCredits(const std::optional<std::string>& text);
 
   // The first 19 characters, read as "yyyy-MM-dd'T'HH:mm:ss", written as
   // "MM/dd/yyyy hh:mm:ss" and " AM" or " PM". Text that holds no such

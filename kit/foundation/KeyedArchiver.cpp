@@ -4,9 +4,10 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
-#include <vector>
 
 #include <plist/plist.h>
+
+#include "kit/foundation/PropertyList.h"
 
 namespace kit {
 
@@ -17,12 +18,10 @@ constexpr const char* kTopKey = "$top";
 constexpr const char* kVersionKey = "$version";
 constexpr std::uint64_t kVersion = 1;
 
-// libplist parses and frees nested containers recursively, and copies a
-// container once for every reference to it: a few hundred kilobytes of nested
-// arrays overflow the stack, and a few containers that each refer many times
-// to the next expand without bound. Our archives hold two containers, each
-// referred to once; bytes of another shape are not ours and are refused unread.
-constexpr std::size_t kMaxContainers = 16;
+// Our archives hold two containers, each referred to once, and a few dozen
+// values; bytes of another shape are not ours and are refused unread.
+constexpr plist::Limits kArchiveLimits{
+    .maxObjects = 4096, .maxPayloadBytes = 16u << 20, .maxContainers = 16, .maxDepth = 8};
 
 struct PlistFree {
   void operator()(void* node) const { plist_free(static_cast<plist_t>(node)); }
@@ -35,108 +34,6 @@ struct CFree {
 
 // libplist writes a text through UTF-16 and ends it at the first NUL, so a
 // text that is not clean UTF-8 is stored as data to come back byte for byte.
-bool isCleanUTF8(const std::string& s) {
-  std::size_t i = 0;
-  const std::size_t n = s.size();
-  while (i < n) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (c == 0) return false;
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    std::size_t len;
-    std::uint32_t cp;
-    if ((c & 0xE0) == 0xC0) {
-      len = 2;
-      cp = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-      len = 3;
-      cp = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-      len = 4;
-      cp = c & 0x07;
-    } else {
-      return false;
-    }
-    if (n - i < len) return false;
-    for (std::size_t k = 1; k < len; ++k) {
-      const auto cc = static_cast<unsigned char>(s[i + k]);
-      if ((cc & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    const bool overlong = (len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000);
-    if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    i += len;
-  }
-  return true;
-}
-
-std::uint64_t readBigEndian(const unsigned char* p, std::size_t size) {
-  std::uint64_t v = 0;
-  for (std::size_t i = 0; i < size; ++i) v = (v << 8) | p[i];
-  return v;
-}
-
-// Walks the offset table and the reference lists of a binary property list,
-// without parsing its values, to see that it has few containers and that no
-// container is referred to twice.
-bool isSafeToParse(std::string_view bytes) {
-  constexpr std::size_t kHeader = 8;
-  constexpr std::size_t kTrailer = 32;
-  if (bytes.size() < kHeader + kTrailer || bytes.substr(0, 6) != "bplist") return false;
-  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-  const auto* trailer = data + bytes.size() - kTrailer;
-  const std::size_t offsetSize = trailer[6];
-  const std::size_t refSize = trailer[7];
-  const std::uint64_t objectCount = readBigEndian(trailer + 8, 8);
-  const std::uint64_t topObject = readBigEndian(trailer + 16, 8);
-  const std::uint64_t tableOffset = readBigEndian(trailer + 24, 8);
-  const std::size_t tableEnd = bytes.size() - kTrailer;
-  if (offsetSize < 1 || offsetSize > 8 || refSize < 1 || refSize > 8 || tableOffset > tableEnd) return false;
-  if (objectCount > (tableEnd - tableOffset) / offsetSize || topObject >= objectCount) return false;
-
-  auto offsetOf = [&](std::uint64_t index) {
-    return readBigEndian(data + tableOffset + index * offsetSize, offsetSize);
-  };
-  auto isContainer = [&](std::uint64_t offset) {
-    const unsigned kind = data[offset] >> 4;
-    return kind == 0xA || kind == 0xC || kind == 0xD;
-  };
-
-  std::vector<std::uint8_t> referenced(objectCount, 0);
-  referenced[topObject] = 1;
-  std::size_t containers = 0;
-  for (std::uint64_t i = 0; i < objectCount; ++i) {
-    std::uint64_t pos = offsetOf(i);
-    if (pos >= tableEnd) return false;
-    if (!isContainer(pos)) continue;
-    if (++containers > kMaxContainers) return false;
-
-    const bool isDict = (data[pos] >> 4) == 0xD;
-    std::uint64_t count = data[pos] & 0x0F;
-    ++pos;
-    if (count == 0x0F) {  // the count follows as an integer object
-      if (pos >= tableEnd || (data[pos] >> 4) != 0x1) return false;
-      const std::size_t size = std::size_t{1} << (data[pos] & 0x0F);
-      ++pos;
-      if (size > 8 || tableEnd - pos < size) return false;
-      count = readBigEndian(data + pos, size);
-      pos += size;
-    }
-    const std::uint64_t room = (tableEnd - pos) / refSize;
-    if (count > room || (isDict && count > room / 2)) return false;
-    const std::uint64_t refs = isDict ? count * 2 : count;
-    for (std::uint64_t r = 0; r < refs; ++r) {
-      const std::uint64_t target = readBigEndian(data + pos + r * refSize, refSize);
-      if (target >= objectCount) return false;
-      const std::uint64_t targetOffset = offsetOf(target);
-      if (targetOffset >= tableEnd) return false;
-      if (isContainer(targetOffset) && referenced[target]++) return false;
-    }
-  }
-  return true;
-}
 
 bool usableKey(std::string_view key) { return key.find('\0') == std::string_view::npos; }
 
@@ -171,7 +68,7 @@ std::string KeyedArchiver::encodedData() const {
   for (const auto& [key, value] : values_) {
     plist_t node = nullptr;
     if (const auto* text = std::get_if<std::string>(&value)) {
-      node = isCleanUTF8(*text) ? plist_new_string(text->c_str()) : plist_new_data(text->data(), text->size());
+      node = plist::isCleanUTF8(*text) ? plist_new_string(text->c_str()) : plist_new_data(text->data(), text->size());
     } else if (const auto* b = std::get_if<bool>(&value)) {
       node = plist_new_bool(*b ? 1 : 0);
     } else if (const auto* i = std::get_if<std::int64_t>(&value)) {
@@ -201,7 +98,9 @@ struct KeyedUnarchiver::Tree {
 };
 
 KeyedUnarchiver::KeyedUnarchiver(std::string_view bytes) {
-  if (bytes.size() > std::numeric_limits<std::uint32_t>::max() || !isSafeToParse(bytes)) return;
+  if (bytes.size() > std::numeric_limits<std::uint32_t>::max() || bytes.substr(0, 6) != "bplist" ||
+      plist::findDamage(bytes, kArchiveLimits))
+    return;
   plist_t raw = nullptr;
   plist_from_bin(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &raw);
   auto tree = std::make_unique<Tree>();

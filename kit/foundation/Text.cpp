@@ -1,5 +1,6 @@
 #include "kit/foundation/Text.h"
 
+#include <cmath>
 #include <clocale>
 #include <cstdint>
 #include <cstdlib>
@@ -300,9 +301,11 @@ double doubleValue(const std::string& s) {
       i = j;
     }
   }
-  // Only the decimal form reaches strtod (no hex, inf or nan), in the C locale.
+  // Only the decimal form reaches strtod (no hex, inf or nan), in the C locale;
+  // a number beyond a double's range ("1e400") is refused as well.
   const std::string number = s.substr(start, i - start);
-  return strtod_l(number.c_str(), nullptr, cLocale());
+  const double value = strtod_l(number.c_str(), nullptr, cLocale());
+  return std::isfinite(value) ? value : 0.0;
 }
 
 bool boolValue(const std::string& s) {

@@ -38,6 +38,8 @@ std::string replaceUTF16Range(const std::string& s, size_t location, size_t leng
                               const std::string& replacement);
 
 // integerValue / doubleValue: the leading number after blanks, else 0.
+// doubleValue reads decimal numbers only: "nan", "inf", hex ("0x1p4") and a
+// number beyond a double's range ("1e400") read as 0.
 long long integerValue(const std::string& s);
 double doubleValue(const std::string& s);
 // boolValue: after blanks, an optional sign and zeros, starts with Y, y, T, t

@@ -3,6 +3,9 @@
 // a key → value store in memory. At first use it loads the property list
 // named by the setting KIT_USER_DEFAULTS_FILE, if given (a host may have
 // written values there before the framework runs). Nothing is written back.
+// A damaged file is renamed to "<file>.damaged" (or ".damaged.1", … so that
+// no earlier one is overwritten), the cause is logged and the defaults start
+// empty.
 //
 // Threading: every member may be called from any thread.
 //

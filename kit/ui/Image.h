@@ -1,7 +1,12 @@
 #pragma once
-// A decoded bitmap image (PNG, JPEG, GIF's first frame, … through stb_image),
-// kept as 8-bit RGBA pixels at scale 1, so its size in points is its size in
-// pixels. Images are immutable once made.
+// A decoded bitmap image (PNG through libpng, JPEG through libjpeg-turbo, the
+// first frame of a GIF through giflib), kept as 8-bit RGBA pixels at scale 1,
+// so its size in points is its size in pixels. Images are immutable once made.
+//
+// Untrusted bytes are read with bounds: the header's size is checked against
+// the pixel budget (setting KIT_IMAGE_MAX_PIXELS, default kDefaultMaxPixels)
+// before anything is decoded, and at most KIT_IMAGE_MAX_DECODES images
+// (default kDefaultMaxDecodes) are decoded at once; others wait their turn.
 //
 // Threading: the factories and every accessor are safe on any thread (the
 // image queue decodes off the main thread); an Image may be shared freely.
@@ -26,14 +31,18 @@ class Image {
  public:
   // Images larger than this are refused before they are decoded.
   static constexpr int kMaxDimension = 8192;
-  static constexpr std::int64_t kMaxPixels = std::int64_t{64} * 1024 * 1024;
+  static constexpr std::int64_t kDefaultMaxPixels = std::int64_t{16} * 1024 * 1024;
+  static constexpr std::int64_t kDefaultMaxDecodes = 4;
+  // The pixel budget in force (the setting, else the default).
+  static std::int64_t maxPixels();
 
   struct Pixel {
     std::uint8_t r = 0, g = 0, b = 0, a = 0;
     bool operator==(const Pixel&) const = default;
   };
 
-  // None when the bytes are no image stb_image can read, or too large.
+  // None when the bytes are no PNG, JPEG or GIF, are damaged, or are over
+  // the pixel budget.
   static std::shared_ptr<Image> imageWithData(const std::string& bytes);
   // An image of one colour, its size rounded up to whole pixels (1×1 by
   // default); none for an empty or too large size.

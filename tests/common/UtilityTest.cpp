@@ -1,5 +1,6 @@
 // Utility: the display texts of credits and timestamps, the e-mail check and
 // the network check.
+#include <cmath>
 #include <optional>
 #include <string>
 #include <thread>
@@ -35,6 +36,23 @@ TEST_F(UtilityTest, FormatCredits) {
                  Case{-1234.5, "-1,234.5"}, Case{1234567, "+1,234,567"}, Case{999, "+999"}}) {
     EXPECT_EQ(Utility::formatCredits(c.amount), c.expected) << c.amount;
   }
+}
+
+TEST_F(UtilityTest, CurrencyTextsAreReadByKitsNumberRule) {
+  kit::Locale::setCurrent(kit::Locale::named("en_US"));
+  struct Case {
+    std::optional<std::string> text;
+    const char* expected;
+  };
+  const std::vector<Case> cases = {
+      {"1234", "+1,234"}, {" 12.5", "+12.5"}, {"-50", "-50"}, {"250 coins", "+250"}, {"1e3", "+1,000"},
+      {"nan", "+0"},      {"NaN", "+0"},      {"inf", "+0"},  {"-infinity", "+0"},   {"1e400", "+0"},
+      {"-1e400", "+0"},   {"0x1p4", "+0"},    {"0x10", "+0"}, {"junk", "+0"},        {"", "+0"},
+      {std::nullopt, "+0"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Utility::formatCredits(c.text), c.expected) << c.text.value_or("(absent)");
+  // Amounts that are no number show no sign of it either.
+  for (double amount : {std::nan(""), HUGE_VAL, -HUGE_VAL}) EXPECT_EQ(Utility::formatCredits(amount), "+0") << amount;
 }
 
 TEST_F(UtilityTest, FormatCreditsFollowsTheDecimalMarkButNeverTheGroupingMark) {

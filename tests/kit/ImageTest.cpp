@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <initializer_list>
+#include <iterator>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "kit/foundation/Bundle.h"
+#include "kit/foundation/Settings.h"
 #include "kit/ui/Image.h"
 
 namespace {
@@ -43,6 +48,99 @@ TEST(ImageTest, BytesThatAreNoImageGiveNone) {
   for (const std::string& bytes :
        {std::string(), std::string("<html>not found</html>"), kTwoPixelPNG.substr(0, 40), kTooWidePNG})
     EXPECT_FALSE(kit::Image::imageWithData(bytes)) << bytes.size() << " bytes";
+}
+
+std::string corpusImage(const std::string& name) {
+  std::ifstream in(std::string(TAVRIN_TEST_CORPUS_DIR) + "/image/" + name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(ImageTest, HostileOrForeignBytesAreNotAnImage) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const std::string jpeg = corpusImage("red4x2.jpg");
+  const std::string gif = corpusImage("blue4x2.gif");
+  const Case cases[] = {
+      {"16-bit PNM, maxval 256", corpusImage("pnm16-overread.ppm")},
+      {"16-bit PGM", corpusImage("pgm16.pgm")},
+      {"JPEG Huffman table of more than 256 codes", corpusImage("jpeg-huffman-overflow.jpg")},
+      {"JPEG using an undefined Huffman table", corpusImage("jpeg-uninit-huffman.jpg")},
+      {"8192 x 8192 PNG, over the pixel budget", corpusImage("big8192.png")},
+      {"BMP", "BM" + std::string(60, '\0')},
+      {"JPEG cut in its header", jpeg.substr(0, 20)},
+      {"GIF cut in its first frame", gif.substr(0, gif.size() - 20)},
+      {"GIF with no frame", gif.substr(0, 13) + ";"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_GT(c.bytes.size(), 8u);
+    EXPECT_FALSE(kit::Image::imageWithData(c.bytes));
+  }
+}
+
+TEST(ImageTest, DecodesJPEGGIFAndSixteenBitPNG) {
+  // Colours as ffmpeg, which made the files, decodes them.
+  struct Case {
+    const char* file;
+    kit::Size size;
+    int x;
+    kit::Image::Pixel pixel;
+    int tolerance;  // JPEG is lossy
+  };
+  const Case cases[] = {
+      {"red4x2.jpg", {4, 2}, 3, {254, 0, 0, 255}, 2},
+      {"blue4x2.gif", {4, 2}, 1, {0, 0, 255, 255}, 0},
+      {"green2x2-16bit.png", {2, 2}, 1, {0, 255, 0, 255}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    auto image = kit::Image::imageWithData(corpusImage(c.file));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->size(), c.size);
+    auto pixel = image->pixelAt(c.x, 1);
+    ASSERT_TRUE(pixel);
+    EXPECT_NEAR(pixel->r, c.pixel.r, c.tolerance);
+    EXPECT_NEAR(pixel->g, c.pixel.g, c.tolerance);
+    EXPECT_NEAR(pixel->b, c.pixel.b, c.tolerance);
+    EXPECT_EQ(pixel->a, c.pixel.a);
+  }
+}
+
+class ImageSettingsTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    kit::settings::clear("KIT_IMAGE_MAX_PIXELS");
+    kit::settings::clear("KIT_IMAGE_MAX_DECODES");
+  }
+};
+
+TEST_F(ImageSettingsTest, ThePixelBudgetIsASetting) {
+  EXPECT_EQ(kit::Image::maxPixels(), 16 * 1024 * 1024);
+  kit::settings::set("KIT_IMAGE_MAX_PIXELS", "1");
+  EXPECT_FALSE(kit::Image::imageWithData(kTwoPixelPNG));
+  EXPECT_FALSE(kit::Image::imageWithData(corpusImage("red4x2.jpg")));
+  EXPECT_FALSE(kit::Image::imageWithData(corpusImage("blue4x2.gif")));
+  EXPECT_FALSE(kit::Image::imageWithColor(kit::Color::redColor(), {2, 1}));
+  kit::settings::set("KIT_IMAGE_MAX_PIXELS", "2");
+  EXPECT_TRUE(kit::Image::imageWithData(kTwoPixelPNG));
+  kit::settings::set("KIT_IMAGE_MAX_PIXELS", "many");  // not a number: the default
+  EXPECT_EQ(kit::Image::maxPixels(), 16 * 1024 * 1024);
+}
+
+TEST_F(ImageSettingsTest, DecodesFromSeveralThreadsOneAtATime) {
+  kit::settings::set("KIT_IMAGE_MAX_DECODES", "1");
+  const std::string jpeg = corpusImage("red4x2.jpg");
+  std::vector<std::thread> threads;
+  std::vector<int> decoded(4, 0);
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 25; ++i) decoded[t] += kit::Image::imageWithData(t % 2 ? jpeg : kTwoPixelPNG) != nullptr;
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  for (int count : decoded) EXPECT_EQ(count, 25);
 }
 
 TEST(ImageTest, OneColourImage) {

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "kit/foundation/Bundle.h"
 
@@ -126,6 +130,125 @@ TEST(PropertyListTest, MalformedInputGivesNone) {
     SCOPED_TRACE(bytes.substr(0, 60));
     EXPECT_FALSE(kit::parsePropertyList(bytes));
   }
+}
+
+// --- hostile property lists ----------------------------------------------------
+
+std::string corpusFile(const std::string& name) {
+  std::ifstream in(std::string(TAVRIN_TEST_CORPUS_DIR) + "/plist/" + name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void put32(std::string& out, std::uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((v >> shift) & 0xFF));
+}
+
+// A binary property list of the given objects (object 0 at the top), with
+// four-byte offsets and references. `array(refs)` and `dict(keys, values)`
+// write containers.
+std::string binaryPlist(const std::vector<std::string>& objects) {
+  std::string out = "bplist00";
+  std::vector<std::uint32_t> offsets;
+  for (const auto& object : objects) {
+    offsets.push_back(static_cast<std::uint32_t>(out.size()));
+    out += object;
+  }
+  const auto table = static_cast<std::uint32_t>(out.size());
+  for (auto offset : offsets) put32(out, offset);
+  out.append(6, '\0');
+  out += "\x04\x04";
+  out.append(4, '\0');
+  put32(out, static_cast<std::uint32_t>(objects.size()));
+  out.append(12, '\0');  // top object 0
+  put32(out, table);
+  return out;
+}
+std::string container(char marker, const std::vector<std::uint32_t>& refs, std::uint32_t entries) {
+  std::string out(1, static_cast<char>(marker | 0x0F));
+  out += '\x12';  // the count as a four-byte integer
+  put32(out, entries);
+  for (auto r : refs) put32(out, r);
+  return out;
+}
+std::string array(const std::vector<std::uint32_t>& refs) {
+  return container('\xA0', refs, static_cast<std::uint32_t>(refs.size()));
+}
+std::string dict(const std::vector<std::uint32_t>& keys, const std::vector<std::uint32_t>& values) {
+  std::vector<std::uint32_t> refs = keys;
+  refs.insert(refs.end(), values.begin(), values.end());
+  return container('\xD0', refs, static_cast<std::uint32_t>(keys.size()));
+}
+std::string ascii(const std::string& text) { return std::string(1, static_cast<char>(0x50 | text.size())) + text; }
+const std::string kOne = "\x10\x01";
+
+// n arrays, each holding the next, the last holding 1.
+std::string nestedArrays(std::uint32_t n) {
+  std::vector<std::string> objects;
+  for (std::uint32_t i = 0; i < n; ++i) objects.push_back(array({i + 1}));
+  objects.push_back(kOne);
+  return binaryPlist(objects);
+}
+
+std::string nestedXml(int n) {
+  std::string body;
+  for (int i = 0; i < n; ++i) body += "<array>";
+  body += "<true/>";
+  for (int i = 0; i < n; ++i) body += "</array>";
+  return "<?xml version=\"1.0\"?><plist version=\"1.0\">" + body + "</plist>";
+}
+
+TEST(PropertyListTest, HostileInputGivesAClearError) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* reason;  // part of the error
+  };
+  const std::string nulKeyXml =
+      "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>a&#0;b</key><true/></dict></plist>";
+  const std::string nulKeyXmlHex =
+      "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>a&#x000;</key><true/></dict></plist>";
+  const Case cases[] = {
+      {"binary key holding U+0000", corpusFile("nulkey4.bplist"), "U+0000"},
+      {"binary ASCII key holding NUL", binaryPlist({dict({1}, {2}), ascii(std::string("a\0b", 3)), kOne}), "U+0000"},
+      {"XML key holding &#0;", nulKeyXml, "U+0000"},
+      {"XML key holding &#x000;", nulKeyXmlHex, "U+0000"},
+      {"XML holding a NUL byte", "<?xml version=\"1.0\"?><plist><string>a" + std::string(1, '\0') + "</string></plist>",
+       "NUL"},
+      {"XML text that is not UTF-8", "<?xml version=\"1.0\"?><plist><string>caf\xe9</string></plist>", "not UTF-8"},
+      {"XML key that is not UTF-8", "<?xml version=\"1.0\"?><plist><dict><key>\xff</key><true/></dict></plist>",
+       "not UTF-8"},
+      {"binary key that is no text", binaryPlist({dict({1}, {1}), kOne}), "not a text"},
+      {"containers shared 20 levels deep", corpusFile("shared20.bplist"), "expanded"},
+      {"containers shared 24 levels deep", corpusFile("shared24.bplist"), "expanded"},
+      {"100000 nested binary arrays", nestedArrays(100000), "more than 100000 objects"},
+      {"257 nested binary arrays", nestedArrays(257), "deeper than 256"},
+      {"100000 nested XML arrays", nestedXml(100000), "deeper than 256"},
+      {"an array that holds itself", binaryPlist({array({1}), array({0})}), "cycle"},
+      {"a reference past the objects", binaryPlist({array({7})}), "does not hold"},
+      {"unknown binary version", "bplist15" + std::string(40, '\0'), "version"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_FALSE(c.bytes.empty());
+    std::string error;
+    EXPECT_FALSE(kit::parsePropertyList(c.bytes, &error));
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+  }
+}
+
+TEST(PropertyListTest, SharedAndDeepWithinTheLimitsStillRead) {
+  // One array referred to by both values of a dictionary, as a writer that
+  // shares equal containers makes it.
+  auto shared = kit::parsePropertyList(binaryPlist({dict({1, 2}, {3, 3}), ascii("a"), ascii("b"), array({4}), kOne}));
+  ASSERT_TRUE(shared);
+  EXPECT_EQ(*shared, (json{{"a", json::array({1})}, {"b", json::array({1})}}));
+
+  auto deep = kit::parsePropertyList(nestedArrays(256));
+  ASSERT_TRUE(deep);
+  const json* inner = &*deep;
+  for (int i = 0; i < 256; ++i) inner = &inner->at(0);
+  EXPECT_EQ(*inner, json(1));
+  EXPECT_TRUE(kit::parsePropertyList(nestedXml(256)));
 }
 
 TEST(PropertyListTest, MissingFileGivesNone) {

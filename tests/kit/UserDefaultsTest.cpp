@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <thread>
 #include <unistd.h>
 
@@ -21,12 +22,15 @@ class UserDefaultsTest : public ::testing::Test {
   void TearDown() override {
     kit::settings::clear("KIT_USER_DEFAULTS_FILE");
     defaults.resetForTesting();
-    if (!path.empty()) std::filesystem::remove(path);
+    if (!path.empty()) {
+      std::filesystem::remove(path);
+      for (const char* suffix : {".damaged", ".damaged.1", ".damaged.2"}) std::filesystem::remove(path + suffix);
+    }
   }
   void writeFile(const std::string& contents) {
     path = (std::filesystem::temp_directory_path() /
             ("kit-defaults-" + std::to_string(getpid()) + ".plist")).string();
-    std::ofstream(path) << contents;
+    std::ofstream(path, std::ios::binary) << contents;
     kit::settings::set("KIT_USER_DEFAULTS_FILE", path);
     defaults.resetForTesting();
   }
@@ -73,17 +77,47 @@ TEST_F(UserDefaultsTest, LoadsThePropertyListNamedByTheSettingOnce) {
   EXPECT_TRUE(std::filesystem::exists(path));                    // nor written
 }
 
-TEST_F(UserDefaultsTest, AnUnreadableFileGivesEmptyDefaults) {
-  for (const char* contents : {"not a plist", "<plist version=\"1.0\"><array/></plist>"}) {
+std::string contentsOf(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string hostilePlist(const std::string& name) { return contentsOf(std::string(TAVRIN_TEST_CORPUS_DIR) + "/plist/" + name); }
+
+TEST_F(UserDefaultsTest, ADamagedFileIsSetAsideAndTheDefaultsStartEmpty) {
+  const std::vector<std::pair<const char*, std::string>> cases = {
+      {"no property list", "not a plist"},
+      {"no dictionary", "<plist version=\"1.0\"><array/></plist>"},
+      {"key holding U+0000", hostilePlist("nulkey4.bplist")},
+  };
+  // Each damaged file goes aside under a name of its own, the earlier ones
+  // untouched.
+  const char* suffixes[] = {".damaged", ".damaged.1", ".damaged.2"};
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const auto& [name, contents] = cases[i];
+    SCOPED_TRACE(name);
+    ASSERT_FALSE(contents.empty());
     kit::LogCapture capture;
     writeFile(contents);
-    EXPECT_FALSE(defaults.objectForKey("CompletedTransactions")) << contents;
-    EXPECT_EQ(capture.lines().size(), 1u) << contents;
+    EXPECT_FALSE(defaults.objectForKey("CompletedTransactions"));
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(contentsOf(path + suffixes[i]), contents);
+    ASSERT_EQ(capture.lines().size(), 1u);
+    EXPECT_NE(capture.lines()[0].find("damaged"), std::string::npos) << capture.lines()[0];
+    EXPECT_NE(capture.lines()[0].find(path + suffixes[i]), std::string::npos) << capture.lines()[0];
+    defaults.setObject("k", 1);  // the store works
+    EXPECT_EQ(defaults.objectForKey("k"), nlohmann::json(1));
   }
-  kit::settings::set("KIT_USER_DEFAULTS_FILE", "/nonexistent/defaults.plist");
+  for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(contentsOf(path + suffixes[i]), cases[i].second);
+}
+
+TEST_F(UserDefaultsTest, AMissingFileGivesEmptyDefaultsAndIsNotMade) {
+  const std::string missing = "/nonexistent/defaults.plist";
+  kit::settings::set("KIT_USER_DEFAULTS_FILE", missing);
   defaults.resetForTesting();
   kit::LogCapture capture;
   EXPECT_FALSE(defaults.objectForKey("x"));
+  EXPECT_FALSE(std::filesystem::exists(missing + ".damaged"));
 }
 
 TEST_F(UserDefaultsTest, IsSafeFromSeveralThreads) {

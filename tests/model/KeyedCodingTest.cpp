@@ -3,6 +3,8 @@
 
 #include <climits>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <random>
@@ -152,6 +154,25 @@ TEST(KeyedArchiverTest, BytesThatAreNoArchiveReadAsEmpty) {
     kit::KeyedUnarchiver unarchiver(bytes);
     EXPECT_FALSE(unarchiver.isValid()) << name;
     EXPECT_EQ(unarchiver.decodeObjectForKey("key"), std::nullopt) << name;
+  }
+}
+
+std::string hostilePlist(const std::string& name) {
+  std::ifstream in(std::string(TAVRIN_TEST_CORPUS_DIR) + "/plist/" + name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(KeyedArchiverTest, HostilePropertyListsReadAsNoArchiveAndAnEmptyOffer) {
+  for (const char* name : {"nulkey4.bplist", "shared20.bplist", "shared24.bplist", "nested300.bplist"}) {
+    SCOPED_TRACE(name);
+    const std::string bytes = hostilePlist(name);
+    ASSERT_FALSE(bytes.empty());
+    kit::KeyedUnarchiver unarchiver(bytes);
+    EXPECT_FALSE(unarchiver.isValid());
+    auto offer = tavrin::TNOffer::initWithCoder(unarchiver);
+    ASSERT_TRUE(offer);
+    EXPECT_EQ(offer->offerId(), std::nullopt);
+    EXPECT_EQ(offer->offerName(), std::nullopt);
   }
 }
 
