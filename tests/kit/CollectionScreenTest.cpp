@@ -94,7 +94,7 @@ class CollectionScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(registeredAtStart);
-    kit::settings::set("KIT_RESOURCE_DIR", std::filesystem::path(__FILE__).parent_path().string());
+    kit::settings::set("KIT_RESOURCE_DIR", std::string(TAVRIN_TEST_KIT_DIR));
     kit::Nib::clearCache();
   }
   void TearDown() override {

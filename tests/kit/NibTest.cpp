@@ -91,7 +91,7 @@ void registerTestClasses() {
   registry.registerClass<AwakeView>("AwakeView", "View").weakOutlet("owner", &AwakeView::owner);
 }
 
-std::string testResourceDir() { return std::filesystem::path(__FILE__).parent_path().string(); }
+std::string testResourceDir() { return std::string(TAVRIN_TEST_KIT_DIR); }
 
 class NibTest : public ::testing::Test {
  protected:
