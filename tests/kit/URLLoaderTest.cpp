@@ -864,7 +864,8 @@ TEST(URLLoaderExitTest, ExitingWithTransfersInFlightIsClean) {
             kit::URLLoader::shared().sendSynchronous(get(url));
           });
         }
-        pumpUntil([&] { return silent.requests().size() >= 8; }, 10s);
+        // Six reach the server (the connections a host may have); the rest wait for one.
+        pumpUntil([&] { return silent.requests().size() >= size_t(kit::URLLoader::kMaxConnectionsPerHost); }, 10s);
         std::exit(0);
       },
       ::testing::ExitedWithCode(0), "");
