@@ -331,6 +331,20 @@ void StandInService::Impl::handle(const std::string& scheme, const httplib::Requ
                                  });
         return;
       }
+      case ScriptedReply::Fault::Trickle: {
+        auto body = std::make_shared<std::string>(scripted->body);
+        const size_t piece = std::max<size_t>(1, scripted->trickleBytes);
+        const double interval = scripted->trickleIntervalSeconds;
+        res.status = scripted->status;
+        for (const auto& [name, value] : scripted->headers) res.set_header(name, value);
+        // Ends when the body is out, the client goes away or the service stops.
+        res.set_content_provider(body->size(), scripted->contentType,
+                                 [this, body, piece, interval](size_t offset, size_t, httplib::DataSink& sink) {
+                                   if (offset > 0 && !waitOrStop(interval)) return false;
+                                   return sink.write(body->data() + offset, std::min(piece, body->size() - offset));
+                                 });
+        return;
+      }
       case ScriptedReply::Fault::None:
         deliver({scripted->status, scripted->body, scripted->contentType, scripted->headers}, res);
         return;

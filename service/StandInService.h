@@ -39,7 +39,9 @@ struct RecordedRequest {
 };
 
 struct ScriptedReply {
-  enum class Fault { None, DropConnection, CutShortBody };
+  // Trickle: the body goes out `trickleBytes` at a time, one piece every
+  // `trickleIntervalSeconds`, after a header that declares its whole length.
+  enum class Fault { None, DropConnection, CutShortBody, Trickle };
   // Every member has an initializer so that designated initializers such
   // as {.status = 500} compile cleanly under -Wextra.
   int status = 200;
@@ -48,6 +50,14 @@ struct ScriptedReply {
   std::vector<std::pair<std::string, std::string>> headers{};
   double delaySeconds = 0;
   Fault fault = Fault::None;
+  size_t trickleBytes = 2;
+  double trickleIntervalSeconds = 1;
+
+  // A redirect: `status` (301, 302, 303, 307, 308) pointing at `location`,
+  // which may name another host or scheme.
+  static ScriptedReply redirect(int status, std::string location) {
+    return {.status = status, .body = {}, .contentType = "text/plain", .headers = {{"Location", std::move(location)}}};
+  }
 };
 
 class StandInService {

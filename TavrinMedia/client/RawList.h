@@ -17,11 +17,11 @@ namespace tavrin::client {
 struct RawList {
   std::optional<nlohmann::json> list;  // none when the reply holds no list
 
-  // The list under `key` of the reply's object, entries untouched; none when
-  // the key is missing, null or not a list.
-  static RawList read(const nlohmann::json& reply, const std::string& key) {
+  // The list under `key` of the reply's object, entries untouched, moved out
+  // of the reply; none when the key is missing, null or not a list.
+  static RawList read(nlohmann::json& reply, const std::string& key) {
     RawList raw;
-    if (const nlohmann::json* list = readList(reply, key)) raw.list = *list;
+    if (readList(reply, key)) raw.list = takeValue(reply, key);
     return raw;
   }
 };

@@ -4,7 +4,8 @@
 // A handler has three parts:
 //   build    runs on the connection queue when a reply was received, before
 //            the status is looked at; it turns the reply into the request's
-//            model values (reading the JSON through common/JSONReader.h);
+//            model values (reading the JSON through common/JSONReader.h),
+//            moving out whatever it hands on whole rather than copying it;
 //   deliver  runs on the main queue with the status and the built values and
 //            calls exactly one of the caller's callbacks;
 //   failure  runs on the main queue instead when no reply was received (no
@@ -28,6 +29,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "kit/foundation/Json.h"
+#include "kit/foundation/Log.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/URLLoader.h"
 #include "TavrinMedia/client/TavrinRestAPI.h"
@@ -41,13 +44,28 @@ class Reply {
   long status() const { return status_; }
   const std::string& body() const { return body_; }
   // The body read as JSON, once, on first use; a discarded value (neither
-  // object nor list nor anything else readable) when the body is not JSON.
-  const nlohmann::json& json() const {
-    if (!json_) json_ = nlohmann::json::parse(body_, nullptr, false);
+  // object nor list nor anything else readable) when the body is not JSON or
+  // is nested deeper than kit::kMaxJsonDepth. A builder may move parts out of
+  // the document it hands on whole.
+  const nlohmann::json& json() const { return document(); }
+  nlohmann::json& json() { return document(); }
+
+ private:
+  nlohmann::json& document() const {
+    if (!json_) {
+      kit::JsonError error;
+      if (auto parsed = kit::jsonParse(body_, &error)) {
+        json_ = std::move(*parsed);
+      } else {
+        // Read as unreadable, as malformed JSON is, but said: it is an attack
+        // or a fault of the service, not a reply that happens to be empty.
+        if (error.kind == kit::JsonError::Kind::TooDeep) kit::log("Reply refused: " + error.message);
+        json_ = nlohmann::json(nlohmann::json::value_t::discarded);
+      }
+    }
     return *json_;
   }
 
- private:
   long status_;
   const std::string& body_;
   mutable std::optional<nlohmann::json> json_;
@@ -58,7 +76,7 @@ struct NoValue {};
 
 template <class Model>
 struct ReplyHandler {
-  std::function<Model(const Reply&)> build;            // none: a default Model
+  std::function<Model(Reply&)> build;                  // none: a default Model
   std::function<void(long status, Model&& model)> deliver;
   std::function<void()> failure;
 };

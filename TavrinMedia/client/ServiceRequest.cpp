@@ -86,6 +86,7 @@ kit::URLRequest ServiceRequest::urlRequest(const std::string& userAgent) const {
   kit::URLRequest request;
   request.url = address();
   request.method = method_;
+  request.deadlineSeconds = requestDeadlineSeconds();
   request.setValue(userAgent, "User-Agent");
   if (method_ == "POST") {
     request.addValue("application/json", "Content-Type");

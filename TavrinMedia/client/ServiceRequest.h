@@ -20,7 +20,8 @@
 //
 // A GET carries only "User-Agent"; a POST adds "Content-Type:
 // application/json" and, when given, the pretty-printed JSON body. The
-// User-Agent is built anew by send().
+// User-Agent is built anew by send(). Every one has the service's overall
+// deadline (requestDeadlineSeconds()).
 //
 // Threading: a value type, built and sent on the caller's thread; the reply
 // is read on the connection queue and delivered on the main queue

@@ -1,6 +1,8 @@
 #include "TavrinMedia/client/TavrinRestAPI.h"
 
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 
 #include "kit/foundation/Bundle.h"
 #include "kit/foundation/Log.h"
@@ -15,6 +17,18 @@
 namespace tavrin {
 
 std::string BASE_URL() { return kit::settings::get("TAVRIN_SERVICE_HOST", "api.tavrinmedia.com"); }
+
+double requestDeadlineSeconds() {
+  const std::string text = kit::settings::get("TAVRIN_REQUEST_DEADLINE_SECONDS", "");
+  if (text.empty()) return kDefaultRequestDeadlineSeconds;
+  char* end = nullptr;
+  const double value = std::strtod(text.c_str(), &end);
+  if (end == text.c_str() || *end != '\0' || !std::isfinite(value) || value <= 0) {
+    kit::log("TAVRIN_REQUEST_DEADLINE_SECONDS \"" + text + "\" is no positive number; using 120");
+    return kDefaultRequestDeadlineSeconds;
+  }
+  return value;
+}
 
 std::string videoHost() { return kit::settings::get("TAVRIN_VIDEO_HOST", "video.tavrinmedia.com"); }
 
@@ -93,14 +107,18 @@ std::string TavrinRestAPI::customUserAgent() {
 namespace {
 
 // The request for an address the service handed out, or none when the text
-// is no usable address.
+// is no usable address. A call to the service (JSON) has the service's
+// deadline; an image has none.
 std::optional<kit::URLRequest> bareRequest(const std::optional<std::string>& url, const char* method,
-                                           bool jsonContentType) {
+                                           bool serviceCall) {
   if (!url || !kit::URL::parse(*url)) return std::nullopt;
   kit::URLRequest request;
   request.url = *url;
   request.method = method;
-  if (jsonContentType) request.setValue("application/json", "Content-Type");
+  if (serviceCall) {
+    request.setValue("application/json", "Content-Type");
+    request.deadlineSeconds = requestDeadlineSeconds();
+  }
   return request;
 }
 

@@ -54,6 +54,11 @@ inline constexpr const char* TavrinMediaVersionString =
 // The service host without scheme (setting TAVRIN_SERVICE_HOST); the first
 // slot of every service path but the campaign's.
 std::string BASE_URL();
+// The overall deadline of a request to the service, from the setting
+// TAVRIN_REQUEST_DEADLINE_SECONDS (default 120): a reply still incomplete
+// then takes the request's failure callback. Images and media have none.
+inline constexpr double kDefaultRequestDeadlineSeconds = 120;
+double requestDeadlineSeconds();
 // The host of the rewarded-video campaign (setting TAVRIN_VIDEO_HOST).
 std::string videoHost();
 // The service's web page for publishers (setting TAVRIN_PUBLISHERS_PAGE).

@@ -106,7 +106,7 @@ void TavrinRestAPI::getRawSurveysForPubId(const std::optional<std::string>& pubI
   request.query("device", client::deviceValue());
   request.logGet();
   request.send(client::ReplyHandler<client::RawList>{
-      .build = [](const client::Reply& reply) { return client::RawList::read(reply.json(), "surveys"); },
+      .build = [](client::Reply& reply) { return client::RawList::read(reply.json(), "surveys"); },
       .deliver =
           [success = std::move(success), notFound = std::move(notFound), failure](long status,
                                                                                  client::RawList&& raw) {

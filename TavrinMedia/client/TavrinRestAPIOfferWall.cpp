@@ -63,17 +63,17 @@ std::shared_ptr<TNRewardedVideoOffer> readVideoOffer(const nlohmann::json& entry
   return offer;
 }
 
-OffersPage readOffersPage(const nlohmann::json& json) {
+OffersPage readOffersPage(nlohmann::json& json) {
   OffersPage page;
-  const nlohmann::json* list = readList(json, "offers");
+  nlohmann::json* list = readList(json, "offers");
   if (!list) return page;
   page.entryCount = static_cast<unsigned long>(list->size());
-  for (const nlohmann::json* entry : objectEntries(list)) {
+  for (nlohmann::json* entry : objectEntries(*list)) {
     if (readText(*entry, "offer_id") == SpecialOfferId) {
       // Reported apart, not listed; a later special entry overwrites.
       page.specialOffer[keySpecialOfferPresent] = true;
-      if (const nlohmann::json* count = objectOrNilForKey(*entry, "currency_count")) {
-        page.specialOffer[keySpecialOfferCurrencyCount] = *count;
+      if (auto count = takeValue(*entry, "currency_count")) {
+        page.specialOffer[keySpecialOfferCurrencyCount] = std::move(*count);
       }
       continue;
     }
@@ -206,7 +206,7 @@ void TavrinRestAPI::fetchOffers(unsigned long offset, std::optional<std::string>
       .query("internal", "1");
   request.logGet();
   request.send(client::ReplyHandler<OffersPage>{
-      .build = [](const client::Reply& reply) { return readOffersPage(reply.json()); },
+      .build = [](client::Reply& reply) { return readOffersPage(reply.json()); },
       .deliver =
           [callback = std::move(callback)](long status, OffersPage&& page) {
             // An empty or missing list ends the paging whatever the status:

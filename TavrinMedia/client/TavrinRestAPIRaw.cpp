@@ -28,7 +28,7 @@ void TavrinRestAPI::fetchRawOffersForPubId(const std::optional<std::string>& pub
       .advertisingQuery();
   request.logGet();
   request.send(client::ReplyHandler<client::RawList>{
-      .build = [](const client::Reply& reply) { return client::RawList::read(reply.json(), "offers"); },
+      .build = [](client::Reply& reply) { return client::RawList::read(reply.json(), "offers"); },
       .deliver =
           [success = std::move(success)](long status, client::RawList&& raw) {
             // A missing or empty list ends the paging whatever the status, so

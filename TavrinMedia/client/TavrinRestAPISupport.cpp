@@ -79,10 +79,7 @@ void TavrinRestAPI::createSupportTicket(const std::string& name, const std::stri
   request.body(std::move(body));
   request.send(client::ReplyHandler<nlohmann::json>{
       .build =
-          [](const client::Reply& reply) {
-            const nlohmann::json* ticketId = objectOrNilForKey(reply.json(), "ticket_id");
-            return ticketId ? *ticketId : nlohmann::json();
-          },
+          [](client::Reply& reply) { return takeValue(reply.json(), "ticket_id").value_or(nlohmann::json()); },
       .deliver =
           [callback = std::move(callback), failure](long status, nlohmann::json&& ticketId) {
             if (status == kHTTPCreated) {
@@ -125,7 +122,7 @@ void TavrinRestAPI::fetchRawHistoryForPubId(const std::optional<std::string>& pu
   auto request = client::ServiceRequest::GET(kTransactionsTemplate, BASE_URL(), {pubId, adWallId, subId1});
   request.logGet();
   request.send(client::ReplyHandler<client::RawList>{
-      .build = [](const client::Reply& reply) { return client::RawList::read(reply.json(), "transactions"); },
+      .build = [](client::Reply& reply) { return client::RawList::read(reply.json(), "transactions"); },
       .deliver =
           [success = std::move(success)](long status, client::RawList&& raw) {
             logIfNoContent(status);

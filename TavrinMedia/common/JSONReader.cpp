@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "kit/foundation/Text.h"
 
@@ -114,6 +115,10 @@ const nlohmann::json* readList(const nlohmann::json& dict, const std::string& ke
   return value && value->is_array() ? value : nullptr;
 }
 
+nlohmann::json* readList(nlohmann::json& dict, const std::string& key) {
+  return const_cast<nlohmann::json*>(readList(std::as_const(dict), key));
+}
+
 std::vector<const nlohmann::json*> objectEntries(const nlohmann::json* list) {
   if (!list) return {};
   return objectEntries(*list);
@@ -127,6 +132,21 @@ std::vector<const nlohmann::json*> objectEntries(const nlohmann::json& list) {
     if (entry.is_object()) entries.push_back(&entry);
   }
   return entries;
+}
+
+std::vector<nlohmann::json*> objectEntries(nlohmann::json& list) {
+  std::vector<nlohmann::json*> entries;
+  if (!list.is_array()) return entries;
+  entries.reserve(list.size());
+  for (auto& entry : list) {
+    if (entry.is_object()) entries.push_back(&entry);
+  }
+  return entries;
+}
+
+std::optional<nlohmann::json> takeValue(nlohmann::json& dict, const std::string& key) {
+  if (!objectOrNilForKey(dict, key)) return std::nullopt;
+  return std::move(dict[key]);  // present: the lookup inserts nothing
 }
 
 const nlohmann::json& orEmpty(const nlohmann::json* value) {

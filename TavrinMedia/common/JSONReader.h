@@ -42,10 +42,16 @@ long long integerValue(const nlohmann::json& value);
 // The object or list under `key`, or null when it is absent or of another kind.
 const nlohmann::json* readObject(const nlohmann::json& dict, const std::string& key);
 const nlohmann::json* readList(const nlohmann::json& dict, const std::string& key);
+nlohmann::json* readList(nlohmann::json& dict, const std::string& key);
 // The entries of a list that are objects, in order; none for a null list or
 // a value that is not a list.
 std::vector<const nlohmann::json*> objectEntries(const nlohmann::json* list);
 std::vector<const nlohmann::json*> objectEntries(const nlohmann::json& list);
+std::vector<nlohmann::json*> objectEntries(nlohmann::json& list);  // entries one may take from
+// Moves the value under `key` out of `dict`, leaving null in its place, for
+// a value handed on whole: a copy would cost as much again and recurse once
+// per level. None where objectOrNilForKey gives none.
+std::optional<nlohmann::json> takeValue(nlohmann::json& dict, const std::string& key);
 // The value, or a null value when there is none, so that lookups into a
 // missing object read absent.
 const nlohmann::json& orEmpty(const nlohmann::json* value);

@@ -1,84 +1,99 @@
 #include "kit/foundation/OperationQueue.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
 #include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "kit/foundation/Log.h"
 #include "kit/foundation/NoDestructor.h"
 
 namespace kit {
 
+struct OperationQueue::State : std::enable_shared_from_this<State> {
+  mutable std::mutex mutex;
+  std::condition_variable wake;
+  std::condition_variable idle;
+  std::deque<std::shared_ptr<Operation>> pending;
+  std::vector<std::shared_ptr<Operation>> executing;  // for cancelAllOperations
+  std::vector<std::thread> workers;
+  int maxCount = -1;
+  int running = 0;
+  int idleWorkers = 0;
+  bool shuttingDown = false;
+
+  int effectiveMaxLocked() const { return maxCount == -1 ? defaultMaxConcurrentOperationCount() : maxCount; }
+  void spawnIfNeeded();  // with mutex held
+  void workerLoop();
+};
+
 int OperationQueue::defaultMaxConcurrentOperationCount() {
   const int cores = static_cast<int>(std::thread::hardware_concurrency());
   return std::max(4, 2 * cores);
 }
 
-OperationQueue::OperationQueue(std::string name) : name_(std::move(name)), maxCount_(-1) {}
+OperationQueue::OperationQueue(std::string name) : name_(std::move(name)), state_(std::make_shared<State>()) {}
 
 OperationQueue::~OperationQueue() {
   std::vector<std::thread> workers;
   {
-    std::lock_guard lock(mutex_);
-    shuttingDown_ = true;
+    std::lock_guard lock(state_->mutex);
+    state_->shuttingDown = true;
     // Queued operations never run; they are done as far as anyone waiting knows.
-    for (auto& op : pending_) {
+    for (auto& op : state_->pending) {
       op->cancelled_.store(true);
       op->finished_.store(true);
     }
-    pending_.clear();
-    workers.swap(workers_);
+    state_->pending.clear();
+    workers.swap(state_->workers);
   }
-  wake_.notify_all();
-  idle_.notify_all();
+  state_->wake.notify_all();
+  state_->idle.notify_all();
   for (auto& worker : workers) {
     if (worker.get_id() == std::this_thread::get_id()) {
-      worker.detach();  // the queue is being destroyed by one of its own operations
+      // Destroyed by one of its own operations: this worker holds the state
+      // and leaves when the operation returns.
+      worker.detach();
     } else {
       worker.join();
     }
   }
 }
 
-int OperationQueue::effectiveMaxLocked() const {
-  return maxCount_ == -1 ? defaultMaxConcurrentOperationCount() : maxCount_;
-}
-
 void OperationQueue::setMaxConcurrentOperationCount(int count) {
-  {
-    std::lock_guard lock(mutex_);
-    maxCount_ = count < 0 ? -1 : std::max(1, count);  // 0 would never run anything
-    spawnIfNeeded();
-    wake_.notify_all();
-  }
+  std::lock_guard lock(state_->mutex);
+  state_->maxCount = count < 0 ? -1 : std::max(1, count);  // 0 would never run anything
+  state_->spawnIfNeeded();
+  state_->wake.notify_all();
 }
 
 int OperationQueue::maxConcurrentOperationCount() const {
-  std::lock_guard lock(mutex_);
-  return maxCount_;
+  std::lock_guard lock(state_->mutex);
+  return state_->maxCount;
 }
 
-void OperationQueue::spawnIfNeeded() {
-  if (shuttingDown_) return;
+void OperationQueue::State::spawnIfNeeded() {
+  if (shuttingDown) return;
   const size_t bound = static_cast<size_t>(effectiveMaxLocked());
   // One new worker per queued operation that no idle worker will take,
   // never more workers than the bound.
-  size_t wanted = std::min(bound, workers_.size() + (pending_.size() > static_cast<size_t>(idleWorkers_)
-                                                         ? pending_.size() - idleWorkers_
-                                                         : 0));
-  while (workers_.size() < wanted) workers_.emplace_back([this] { workerLoop(); });
+  const size_t untaken = pending.size() > static_cast<size_t>(idleWorkers) ? pending.size() - idleWorkers : 0;
+  const size_t wanted = std::min(bound, workers.size() + untaken);
+  while (workers.size() < wanted) {
+    workers.emplace_back([self = shared_from_this()] { self->workerLoop(); });
+  }
 }
 
 void OperationQueue::addOperation(std::shared_ptr<Operation> operation) {
   if (!operation) return;
-  {
-    std::lock_guard lock(mutex_);
-    if (shuttingDown_) return;
-    pending_.push_back(std::move(operation));
-    spawnIfNeeded();
-    // Signalled under the lock: once the operation may have run, the queue
-    // may be destroyed, and so may the condition variable.
-    wake_.notify_one();
-  }
+  std::lock_guard lock(state_->mutex);
+  if (state_->shuttingDown) return;
+  state_->pending.push_back(std::move(operation));
+  state_->spawnIfNeeded();
+  state_->wake.notify_one();
 }
 
 std::shared_ptr<Operation> OperationQueue::addOperation(std::function<void(const Operation&)> body) {
@@ -93,41 +108,40 @@ void OperationQueue::addOperationWithBlock(std::function<void()> block) {
 }
 
 void OperationQueue::cancelAllOperations() {
-  std::lock_guard lock(mutex_);
-  for (auto& op : pending_) op->cancel();
-  for (auto& op : executing_) op->cancel();
+  std::lock_guard lock(state_->mutex);
+  for (auto& op : state_->pending) op->cancel();
+  for (auto& op : state_->executing) op->cancel();
 }
 
 void OperationQueue::waitUntilAllOperationsAreFinished() {
-  std::unique_lock lock(mutex_);
-  idle_.wait(lock, [this] { return (pending_.empty() && running_ == 0) || shuttingDown_; });
+  State& state = *state_;
+  std::unique_lock lock(state.mutex);
+  state.idle.wait(lock, [&state] { return (state.pending.empty() && state.running == 0) || state.shuttingDown; });
 }
 
 size_t OperationQueue::operationCount() const {
-  std::lock_guard lock(mutex_);
-  return pending_.size() + static_cast<size_t>(running_);
+  std::lock_guard lock(state_->mutex);
+  return state_->pending.size() + static_cast<size_t>(state_->running);
 }
 
-void OperationQueue::workerLoop() {
-  std::unique_lock lock(mutex_);
+void OperationQueue::State::workerLoop() {
+  std::unique_lock lock(mutex);
   for (;;) {
-    ++idleWorkers_;
-    wake_.wait(lock, [this] {
-      return shuttingDown_ || (!pending_.empty() && running_ < effectiveMaxLocked());
-    });
-    --idleWorkers_;
-    if (shuttingDown_) return;
+    ++idleWorkers;
+    wake.wait(lock, [this] { return shuttingDown || (!pending.empty() && running < effectiveMaxLocked()); });
+    --idleWorkers;
+    if (shuttingDown) return;
 
-    std::shared_ptr<Operation> op = std::move(pending_.front());
-    pending_.pop_front();
+    std::shared_ptr<Operation> op = std::move(pending.front());
+    pending.pop_front();
     if (op->isCancelled()) {
       // Skipped, but finished: waiters must not wait for it.
       op->finished_.store(true);
-      if (pending_.empty() && running_ == 0) idle_.notify_all();
+      if (pending.empty() && running == 0) idle.notify_all();
       continue;
     }
-    ++running_;
-    executing_.push_back(op);
+    ++running;
+    executing.push_back(op);
     op->executing_.store(true);
     lock.unlock();
     try {
@@ -140,14 +154,14 @@ void OperationQueue::workerLoop() {
     lock.lock();
     op->executing_.store(false);
     op->finished_.store(true);
-    executing_.erase(std::find(executing_.begin(), executing_.end(), op));
-    --running_;
-    const bool idle = pending_.empty() && running_ == 0;
+    executing.erase(std::find(executing.begin(), executing.end(), op));
+    --running;
+    const bool nowIdle = pending.empty() && running == 0;
     // The operation's last reference may be ours: let it go without the lock.
     lock.unlock();
     op.reset();
-    if (idle) idle_.notify_all();
-    wake_.notify_one();  // a worker held back by the bound may go on
+    if (nowIdle) idle.notify_all();
+    wake.notify_one();  // a worker held back by the bound may go on
     lock.lock();
   }
 }

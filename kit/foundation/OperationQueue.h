@@ -13,14 +13,9 @@
 //   });
 //   op->cancel();
 #include <atomic>
-#include <condition_variable>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include "kit/foundation/TaskQueue.h"
 
@@ -62,7 +57,10 @@ class OperationQueue : public TaskQueue {
   static int defaultMaxConcurrentOperationCount();
 
   explicit OperationQueue(std::string name = {});
-  ~OperationQueue() override;  // waits for running operations; skips queued ones
+  // Waits for running operations and skips queued ones. One of the queue's
+  // own operations may destroy it: the other workers are waited for, and
+  // that operation's worker leaves once the operation returns.
+  ~OperationQueue() override;
   OperationQueue(const OperationQueue&) = delete;
   OperationQueue& operator=(const OperationQueue&) = delete;
 
@@ -80,21 +78,12 @@ class OperationQueue : public TaskQueue {
   const std::string& name() const { return name_; }
 
  private:
-  void workerLoop();
-  void spawnIfNeeded();  // with mutex_ held
-  int effectiveMaxLocked() const;
+  // Shared with the workers, so that a worker whose operation destroyed the
+  // queue still has a state to go back to and leave.
+  struct State;
 
   std::string name_;
-  mutable std::mutex mutex_;
-  std::condition_variable wake_;
-  std::condition_variable idle_;
-  std::deque<std::shared_ptr<Operation>> pending_;
-  std::vector<std::shared_ptr<Operation>> executing_;  // for cancelAllOperations
-  std::vector<std::thread> workers_;
-  int maxCount_;
-  int running_ = 0;
-  int idleWorkers_ = 0;
-  bool shuttingDown_ = false;
+  std::shared_ptr<State> state_;
 };
 
 // dispatch_get_global_queue(): a process-wide background queue.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <deque>
@@ -19,6 +20,7 @@
 #include <string_view>
 #include <thread>
 
+#include "kit/foundation/Log.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Settings.h"
 #include "kit/foundation/URL.h"
@@ -184,6 +186,51 @@ URLError::Code codeFor(CURLcode code) {
   }
 }
 
+// Ends a trickle: fewer than `bytesPerSecond` moved (both ways, all hops),
+// averaged over consecutive windows of `windowSeconds`. The first window
+// opens when the transfer first runs, not while it waits for a connection.
+class SpeedFloor {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  SpeedFloor() = default;
+  SpeedFloor(double bytesPerSecond, double windowSeconds)
+      : bytesPerSecond_(bytesPerSecond), windowSeconds_(windowSeconds) {}
+
+  // `counted`: libcurl's running count, which restarts on each redirect.
+  bool breached(curl_off_t counted, Clock::time_point now) {
+    moved_ += static_cast<double>(counted >= lastCounted_ ? counted - lastCounted_ : counted);
+    lastCounted_ = counted;
+    if (!opened_) {
+      opened_ = true;
+      windowStart_ = now;
+      movedAtStart_ = moved_;
+      return false;
+    }
+    const double elapsed = std::chrono::duration<double>(now - windowStart_).count();
+    if (elapsed < windowSeconds_) return false;
+    if (moved_ - movedAtStart_ < bytesPerSecond_ * elapsed) return true;
+    windowStart_ = now;
+    movedAtStart_ = moved_;
+    return false;
+  }
+
+  std::string describe() const {
+    std::ostringstream text;
+    text << "slower than " << bytesPerSecond_ << " bytes a second over " << windowSeconds_ << " s";
+    return text.str();
+  }
+
+ private:
+  double bytesPerSecond_ = URLLoader::kMinBytesPerSecond;
+  double windowSeconds_ = URLLoader::kMinSpeedSeconds;
+  bool opened_ = false;
+  Clock::time_point windowStart_;
+  curl_off_t lastCounted_ = 0;
+  double moved_ = 0;
+  double movedAtStart_ = 0;
+};
+
 // One request on its way: owned by the network thread from the moment it is
 // handed over until its result is delivered.
 struct ExtraAuthorities;
@@ -203,6 +250,10 @@ struct Transfer {
   size_t bodyCap = URLLoader::kMaxBodyBytes;
   std::shared_ptr<const ExtraAuthorities> extraAuthorities;  // alive while the handle may use it
   bool tooLarge = false;
+  bool followsRedirects = false;  // a GET or HEAD
+  bool startedSecure = false;     // began on HTTPS
+  SpeedFloor speedFloor;
+  bool tooSlow = false;
   char errorText[CURL_ERROR_SIZE] = {};
   EasyHandle easy;
 };
@@ -234,6 +285,37 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
     transfer.responseHeaders.emplace_back(line.substr(0, colon), trimBlanks(line.substr(colon + 1)));
   }
   return length;
+}
+
+int onProgress(void* user, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded) {
+  auto& transfer = *static_cast<Transfer*>(user);
+  if (!transfer.speedFloor.breached(downloaded + uploaded, SpeedFloor::Clock::now())) return 0;
+  transfer.tooSlow = true;
+  return 1;  // ends the transfer at once
+}
+
+// A positive number of the setting, else the default; a value that is no
+// positive number is said so and not used.
+double positiveSetting(const char* name, double fallback) {
+  const std::string text = settings::get(name, "");
+  if (text.empty()) return fallback;
+  char* end = nullptr;
+  const double value = std::strtod(text.c_str(), &end);
+  if (end == text.c_str() || *end != '\0' || !std::isfinite(value) || value <= 0) {
+    std::ostringstream message;
+    message << "kit: " << name << " \"" << text << "\" is no positive number; using " << fallback;
+    log(message.str());
+    return fallback;
+  }
+  return value;
+}
+
+bool isRedirectStatus(long status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+bool startsWithIgnoringCase(const std::string& text, std::string_view prefix) {
+  return text.size() >= prefix.size() && equalsIgnoreCase(text.substr(0, prefix.size()), std::string(prefix));
 }
 
 size_t bodyCapSetting() {
@@ -404,9 +486,20 @@ std::optional<URLError> URLLoader::Impl::configure(Transfer& transfer) {
   }
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+
+  const std::string& method = request.method;
+  transfer.followsRedirects = method == "GET" || method == "HEAD";
+  transfer.startedSecure = url->scheme() == "https";
+  if (transfer.followsRedirects) {
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, URLLoader::kMaxRedirects);
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, transfer.startedSecure ? "https" : "http,https");
+  } else {
+    // Sent once: never again on a reused connection that libcurl finds dead
+    // (the server may have acted on it), never on to where a redirect points.
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+  }
   // gzip only: brotli at its default quality costs a server tens of
   // milliseconds per reply, for little gain on pages this size.
   curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip");
@@ -420,6 +513,14 @@ std::optional<URLError> URLLoader::Impl::configure(Transfer& transfer) {
   curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::ceil(timeout * 1000.0)));
   curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, std::lround(timeout)));
+  transfer.speedFloor = SpeedFloor(positiveSetting("KIT_NET_MIN_BYTES_PER_SECOND", URLLoader::kMinBytesPerSecond),
+                                   positiveSetting("KIT_NET_MIN_SPEED_SECONDS", URLLoader::kMinSpeedSeconds));
+  curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, onProgress);
+  curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &transfer);
+  if (request.deadlineSeconds > 0) {
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(std::ceil(request.deadlineSeconds * 1000.0)));
+  }
 
   transfer.bodyCap = bodyCapSetting();
   curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer.bodyCap));
@@ -428,7 +529,6 @@ std::optional<URLError> URLLoader::Impl::configure(Transfer& transfer) {
   curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeader);
   curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
 
-  const std::string& method = request.method;
   const bool sendsBody = method == "POST" || (method != "GET" && method != "HEAD" && request.body);
   if (method == "GET") {
     curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
@@ -465,6 +565,20 @@ std::optional<URLError> URLLoader::Impl::configure(Transfer& transfer) {
   return std::nullopt;
 }
 
+namespace {
+
+// Where the last response pointed: resolved when libcurl did not follow it,
+// as sent when it tried to; empty when it pointed nowhere.
+std::string redirectTarget(Transfer& transfer) {
+  char* target = nullptr;
+  if (curl_easy_getinfo(transfer.easy.get(), CURLINFO_REDIRECT_URL, &target) == CURLE_OK && target != nullptr) {
+    return target;
+  }
+  return joinedValues(transfer.responseHeaders, "Location").value_or("");
+}
+
+}  // namespace
+
 URLResult URLLoader::Impl::resultOf(Transfer& transfer, CURLcode code) {
   URLResult result;
   long connects = 0;
@@ -475,6 +589,17 @@ URLResult URLLoader::Impl::resultOf(Transfer& transfer, CURLcode code) {
     std::string message = transfer.errorText[0] != '\0' ? transfer.errorText : curl_easy_strerror(code);
     if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
       result.error = URLError{URLError::Code::TooLarge, "body larger than " + std::to_string(transfer.bodyCap) + " bytes"};
+    } else if (transfer.tooSlow) {
+      result.error = URLError{URLError::Code::TimedOut, "transfer " + transfer.speedFloor.describe()};
+    } else if (code == CURLE_OPERATION_TIMEDOUT && transfer.request.deadlineSeconds > 0 &&
+               message.find("Operation timed out after") != std::string::npos) {
+      std::ostringstream text;
+      text << "no complete reply within the deadline of " << transfer.request.deadlineSeconds << " s";
+      result.error = URLError{URLError::Code::TimedOut, text.str()};
+    } else if (code == CURLE_UNSUPPORTED_PROTOCOL && transfer.startedSecure &&
+               startsWithIgnoringCase(redirectTarget(transfer), "http:")) {
+      result.error = URLError{URLError::Code::RedirectRefused,
+                              "refused a redirect from HTTPS to HTTP: " + redirectTarget(transfer)};
     } else if (code == CURLE_UNSUPPORTED_PROTOCOL && message.find("HTTP/0.9") != std::string::npos) {
       result.error = URLError{URLError::Code::Other, std::move(message)};  // a reply that is no HTTP
     } else {
@@ -484,6 +609,13 @@ URLResult URLLoader::Impl::resultOf(Transfer& transfer, CURLcode code) {
   }
   URLResponse response;
   curl_easy_getinfo(transfer.easy.get(), CURLINFO_RESPONSE_CODE, &response.statusCode);
+  if (!transfer.followsRedirects && isRedirectStatus(response.statusCode)) {
+    const std::string target = redirectTarget(transfer);
+    result.error = URLError{URLError::Code::RedirectRefused,
+                            "a " + transfer.request.method + " answered by " + std::to_string(response.statusCode) +
+                                " is not sent on" + (target.empty() ? std::string() : " to " + target)};
+    return result;
+  }
   char* effective = nullptr;
   curl_easy_getinfo(transfer.easy.get(), CURLINFO_EFFECTIVE_URL, &effective);
   response.url = effective != nullptr ? effective : transfer.request.url;

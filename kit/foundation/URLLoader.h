@@ -6,14 +6,29 @@
 // TaskQueue that the caller named, exactly once. A synchronous send blocks
 // only its calling thread (never call it on the main thread).
 //
-// Rules: only http and https, also on redirects (followed, bounded); TLS
-// always verified, trusting the system's authorities plus the file in the
-// setting KIT_CA_FILE; routes in KIT_NET_ROUTES ("host:port=address:port,…")
-// send a real host name to another address, as a hosts file would; the
-// platform's 60 s time-out is an idle time-out, not a total one; the body is
+// Rules: only http and https, also on redirects; TLS always verified,
+// trusting the system's authorities plus the file in the setting
+// KIT_CA_FILE; routes in KIT_NET_ROUTES ("host:port=address:port,…") send a
+// real host name to another address, as a hosts file would; the body is
 // capped (a larger one is a transport error); gzip is decoded; no cookies,
 // no cache. The path is sent exactly as given, so the caller's encoding
 // decides it.
+//
+// Redirects: a GET or HEAD follows them (at most 10), but a request that
+// began on HTTPS never goes on over HTTP. Any other method (a POST, or
+// anything that may carry a body) is never sent on: a redirect answering it
+// is the error RedirectRefused, so neither its body reaches another host nor
+// does a POST turned GET pass for a POST received.
+//
+// Time: the platform's 60 s time-out is an idle time-out, not a total one.
+// On top of it a transfer that moves fewer than KIT_NET_MIN_BYTES_PER_SECOND
+// bytes a second (default 1024), averaged over KIT_NET_MIN_SPEED_SECONDS
+// (default 60), is cut, so a trickle cannot hold a request for ever; and a
+// request may set an overall deadline. Each ends in TimedOut.
+//
+// A request that is not a GET or HEAD goes out on a fresh connection: libcurl
+// would send it again, unasked, when a reused connection turns out dead, and
+// the server may have acted on the first one.
 //
 // A reply is received when there is a response and no transport error; an
 // HTTP error status is a reply, not a transport error; a body cut short is a
@@ -36,7 +51,8 @@ struct URLRequest {
   std::string method = "GET";
   HeaderList headers;
   std::optional<std::string> body;
-  double timeoutSeconds = 60.0;
+  double timeoutSeconds = 60.0;  // idle: nothing received for this long
+  double deadlineSeconds = 0;    // the whole transfer, redirects included; 0: none
 
   // setValue:forHTTPHeaderField: replaces every value of the field;
   // addValue:forHTTPHeaderField: adds one more (joined by ", ").
@@ -62,6 +78,7 @@ struct URLError {
     NetworkLost,       // connection dropped, body cut short
     TooLarge,          // body above the cap
     TooManyRedirects,
+    RedirectRefused,   // HTTPS to HTTP, or a redirect answering a request that is no GET or HEAD
     Cancelled,
     Other,
   };
@@ -88,6 +105,11 @@ class URLLoader {
   URLResult sendSynchronous(URLRequest request);
 
   static constexpr size_t kMaxBodyBytes = 64u * 1024u * 1024u;
+  static constexpr long kMaxRedirects = 10;
+  // The speed floor's defaults (settings KIT_NET_MIN_BYTES_PER_SECOND and
+  // KIT_NET_MIN_SPEED_SECONDS).
+  static constexpr double kMinBytesPerSecond = 1024;
+  static constexpr double kMinSpeedSeconds = 60;
 
   // Routes and trust, read from settings on each transfer so tests and the
   // sample host can change them while running.

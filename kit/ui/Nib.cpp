@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "kit/foundation/Bundle.h"
+#include "kit/foundation/Json.h"
 #include "kit/foundation/NoDestructor.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/View.h"
@@ -321,9 +322,10 @@ std::shared_ptr<const Nib> readNib(const std::string& name, const std::string& p
   if (!in) throw NibError("nib " + quoted(name) + ": cannot read " + path);
   std::stringstream text;
   text << in.rdbuf();
-  auto document = json::parse(text.str(), nullptr, false);
-  if (document.is_discarded()) throw NibError("nib " + quoted(name) + ": " + path + " is no valid JSON");
-  auto nib = Nib::nibWithJSON(name, document, bundle);
+  JsonError error;
+  auto document = jsonParse(text.view(), &error);
+  if (!document) throw NibError("nib " + quoted(name) + ": " + path + " is " + error.message);
+  auto nib = Nib::nibWithJSON(name, std::move(*document), bundle);
   nibs[path] = nib;
   return nib;
 }
@@ -345,9 +347,12 @@ std::shared_ptr<const Nib> Nib::nibWithPath(const std::string& path) {
   return readNib(fs::path(path).stem().string(), path, Bundle::bundleForClass());
 }
 
-std::shared_ptr<const Nib> Nib::nibWithJSON(const std::string& name, const nlohmann::json& document,
+std::shared_ptr<const Nib> Nib::nibWithJSON(const std::string& name, nlohmann::json document,
                                             const Bundle& bundle) {
   auto fail = [&](const std::string& what) { throw NibError("nib " + quoted(name) + ": " + what); };
+  // First: checking and instantiating recurse once per level.
+  if (jsonDeeperThan(document, kMaxJsonDepth))
+    fail("the document is nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
   if (!document.is_object()) fail("the document must be an object");
   for (const auto& [key, value] : document.items())
     if (key != "objects" && key != "owner") fail("unknown key " + quoted(key) + " of the document");
@@ -357,7 +362,7 @@ std::shared_ptr<const Nib> Nib::nibWithJSON(const std::string& name, const nlohm
       owner != document.end() && (!owner->is_string() || owner->get_ref<const std::string&>().empty()))
     fail("\"owner\" must be a class name");
   for (size_t i = 0; i < objects->size(); ++i) checkEntry(name, (*objects)[i], "objects[" + std::to_string(i) + "]");
-  return std::make_shared<const Nib>(name, document, bundle);
+  return std::make_shared<const Nib>(name, std::move(document), bundle);
 }
 
 void Nib::clearCache() { cache().clear(); }

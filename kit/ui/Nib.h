@@ -43,8 +43,9 @@ class Nib {
   // A nib file at a path (name: the file's stem).
   static std::shared_ptr<const Nib> nibWithPath(const std::string& path);
   // A nib from a document in memory (for tests and generated nibs); the
-  // document is checked now.
-  static std::shared_ptr<const Nib> nibWithJSON(const std::string& name, const nlohmann::json& document,
+  // document is checked now (a document nested deeper than kMaxJsonDepth is
+  // refused) and kept as given, so pass it with std::move.
+  static std::shared_ptr<const Nib> nibWithJSON(const std::string& name, nlohmann::json document,
                                                 const Bundle& bundle);
   static void clearCache();
 

@@ -298,4 +298,57 @@ TEST_F(NibTest, EveryTestNibLoads) {
   EXPECT_TRUE(failures.empty()) << failures.front();
 }
 
+// Checking and instantiating a nib recurse once per level: a document nested
+// past the bound is refused before either, from a file or from memory.
+TEST_F(NibTest, ADocumentNestedTooDeepIsANibErrorNeverACrash) {
+  auto nestedViews = [](int levels) {
+    std::string text = R"({"objects": [)";
+    for (int i = 0; i < levels; ++i) text += R"({"class": "View", "subviews": [)";
+    text += R"({"class": "View"})";
+    for (int i = 0; i < levels; ++i) text += "]}";
+    return text + "]}";
+  };
+  auto deepInMemory = [] {
+    json document = {{"objects", json::array({{{"class", "View"}}})}};
+    json* view = &document["objects"][0];
+    for (int i = 0; i < 10000; ++i) {
+      (*view)["subviews"] = json::array({{{"class", "View"}}});
+      view = &(*view)["subviews"][0];
+    }
+    return document;
+  };
+  const std::string deepValue = R"({"objects": [{"class": "View", "frame": )" + std::string(200000, '[') +
+                                std::string(200000, ']') + "}]}";
+
+  auto dir = std::filesystem::temp_directory_path() / ("nibtest-deep-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "nibs");
+  const struct {
+    const char* name;
+    std::string file;  // empty: the document built in memory
+    bool refused;
+  } cases[] = {
+      {"DeepViews", nestedViews(10000), true},
+      {"DeepValue", deepValue, true},
+      {"DeepInMemory", "", true},
+      {"NestedButShallowEnough", nestedViews(100), false},
+  };
+  kit::settings::set("KIT_RESOURCE_DIR", dir.string());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.file.empty()) std::ofstream(dir / "nibs" / (std::string(c.name) + ".json")) << c.file;
+    try {
+      auto nib = c.file.empty() ? kit::Nib::nibWithJSON(c.name, deepInMemory(), kit::Bundle::bundleForClass())
+                                : kit::Nib::nibWithNibName(c.name, kit::Bundle::bundleForClass());
+      EXPECT_FALSE(c.refused) << "loaded";
+      EXPECT_EQ(nib->instantiateWithOwner(nullptr).size(), 1u);
+    } catch (const kit::NibError& error) {
+      EXPECT_TRUE(c.refused) << error.what();
+      const std::string what = error.what();
+      EXPECT_EQ(what.rfind("nib \"" + std::string(c.name) + "\": ", 0), 0u) << what;
+      EXPECT_NE(what.find("nested deeper than 256 levels"), std::string::npos) << what;
+    }
+  }
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace

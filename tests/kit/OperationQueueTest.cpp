@@ -184,4 +184,40 @@ TEST(OperationQueueTest, TheGlobalQueueRunsWork) {
   EXPECT_EQ(&kit::globalQueue(), &kit::globalQueue());
 }
 
+// The last owner of a queue may be one of its own operations (a controller
+// whose queue a completion releases): the worker goes back to a state that
+// is still there and leaves, and the other workers finish first.
+TEST(OperationQueueTest, AQueueDestroyedByItsOwnOperationIsSafe) {
+  for (const int bound : {1, 3}) {
+    SCOPED_TRACE(bound);
+    auto queue = std::make_shared<std::unique_ptr<kit::OperationQueue>>(std::make_unique<kit::OperationQueue>("self"));
+    (*queue)->setMaxConcurrentOperationCount(bound);
+    Gate go;
+    std::atomic<int> othersFinished{0}, skipped{0};
+    std::atomic<bool> destroyed{false};
+    std::shared_ptr<kit::Operation> queued;
+    for (int i = 1; i < bound; ++i) {
+      // Busy until the destruction has dropped what is queued, so that none
+      // of these workers takes it first.
+      (*queue)->addOperationWithBlock([&] {
+        go.wait();
+        while (!queued->isCancelled()) std::this_thread::yield();
+        ++othersFinished;
+      });
+    }
+    (*queue)->addOperationWithBlock([queue, &go, &destroyed, &othersFinished, bound] {
+      go.wait();
+      queue->reset();  // joins the other workers, detaches this one
+      EXPECT_EQ(othersFinished.load(), bound - 1);
+      destroyed = true;
+    });
+    queued = (*queue)->addOperation([&](const kit::Operation&) { ++skipped; });
+    go.open();
+    ASSERT_TRUE(eventually([&] { return destroyed.load(); }));
+    EXPECT_TRUE(queued->isFinished());
+    EXPECT_TRUE(queued->isCancelled());
+    EXPECT_EQ(skipped.load(), 0);
+  }
+}
+
 }  // namespace

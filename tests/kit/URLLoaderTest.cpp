@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "kit/foundation/Log.h"
 #include "kit/foundation/OperationQueue.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Settings.h"
@@ -182,7 +183,8 @@ class URLLoaderTest : public ::testing::Test {
  protected:
   void TearDown() override {
     kit::URLLoader::clearRoutes();
-    for (const char* name : {"KIT_CA_FILE", "KIT_NET_ROUTES", "KIT_NET_MAX_BODY_BYTES"}) {
+    for (const char* name : {"KIT_CA_FILE", "KIT_NET_ROUTES", "KIT_NET_MAX_BODY_BYTES", "KIT_NET_MIN_BYTES_PER_SECOND",
+                             "KIT_NET_MIN_SPEED_SECONDS"}) {
       kit::settings::clear(name);
     }
     // Nothing may be left in flight for the next test.
@@ -615,6 +617,163 @@ TEST_F(URLLoaderTest, TalksToTheStandInServiceByItsRealNames) {
   EXPECT_EQ(cut.error->code, Code::NetworkLost) << cut.error->message;
 }
 
+// --- hostile servers: redirects, trickles, dead connections --------------------
+
+namespace service = tavrin::service;
+
+// The stand-in service by its real names, plus other.example on its plain port.
+class URLLoaderStandInTest : public URLLoaderTest {
+ protected:
+  void SetUp() override {
+    standIn_.start();
+    for (const auto& [from, to] : standIn_.routes()) kit::URLLoader::addRoute(from, to);
+    kit::URLLoader::addRoute("other.example:80", "127.0.0.1:" + std::to_string(standIn_.httpPort()));
+    kit::settings::set("KIT_CA_FILE", service::StandInService::caFile());
+  }
+
+  static std::string api(const std::string& path) { return std::string("https://") + service::kServiceHost + path; }
+  size_t received(const std::string& host, const std::string& path) const {
+    size_t count = 0;
+    for (const auto& request : standIn_.requestsTo(path)) count += request.host == host ? 1 : 0;
+    return count;
+  }
+
+  service::StandInService standIn_;
+};
+
+TEST_F(URLLoaderStandInTest, RedirectsNeverDowngradeNorCarryABodyOn) {
+  const std::string video = std::string("https://") + service::kVideoHost;
+  const struct {
+    const char* name;
+    const char* method;
+    int status;
+    std::string location;
+    const char* targetHost;
+    const char* targetPath;
+    bool followed;  // else RedirectRefused, and the target hears nothing
+  } cases[] = {
+      {"GET from HTTPS to HTTP on another host", "GET", 302, "http://other.example/leak", "other.example", "/leak",
+       false},
+      {"GET from HTTPS to HTTP on the same host", "GET", 301, std::string("http://") + service::kServiceHost + "/plain",
+       service::kServiceHost, "/plain", false},
+      {"POST sent on with its body to another host", "POST", 307, video + "/collect", service::kVideoHost, "/collect",
+       false},
+      {"POST sent on with its body by a 308", "POST", 308, video + "/collect", service::kVideoHost, "/collect", false},
+      {"PUT sent on with its body to another host", "PUT", 307, video + "/collect", service::kVideoHost, "/collect",
+       false},
+      {"POST turned GET by a 302", "POST", 302, "/landed", service::kServiceHost, "/landed", false},
+      {"POST turned GET by a 303", "POST", 303, "/landed", service::kServiceHost, "/landed", false},
+      {"POST sent on by a 307 on the same host", "POST", 307, "/landed", service::kServiceHost, "/landed", false},
+      {"GET between HTTPS hosts, as to a CDN", "GET", 302, video + "/cdn/image", service::kVideoHost, "/cdn/image",
+       true},
+  };
+  int index = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    standIn_.clearRequests();
+    const std::string start = "/start/" + std::to_string(index++);
+    standIn_.script(c.method, service::kServiceHost, start, service::ScriptedReply::redirect(c.status, c.location));
+    for (const char* method : {"GET", "POST", "PUT"}) standIn_.script(method, "", c.targetPath, {.body = "arrived"});
+
+    auto request = get(api(start));
+    request.method = c.method;
+    if (std::string(c.method) != "GET") request.body = R"({"name":"Ann Lee","email":"ann@example.com"})";
+    const auto result = send(request);
+
+    EXPECT_EQ(received(service::kServiceHost, start), 1u);
+    if (c.followed) {
+      ASSERT_TRUE(result.received()) << result.error->message;
+      EXPECT_EQ(result.response->statusCode, 200);
+      EXPECT_EQ(result.response->url, c.location);
+      EXPECT_EQ(result.body, "arrived");
+      EXPECT_EQ(received(c.targetHost, c.targetPath), 1u);
+      continue;
+    }
+    EXPECT_FALSE(result.received());
+    EXPECT_FALSE(result.response.has_value());
+    EXPECT_TRUE(result.body.empty());
+    ASSERT_TRUE(result.error.has_value());
+    EXPECT_EQ(result.error->code, Code::RedirectRefused) << result.error->message;
+    EXPECT_NE(result.error->message.find(c.targetPath), std::string::npos) << result.error->message;
+    EXPECT_EQ(received(c.targetHost, c.targetPath), 0u);
+  }
+}
+
+// Short settings stand for the defaults (1024 bytes a second over 60 s; the
+// client's 120 s deadline): each case waits only as long as its setting.
+TEST_F(URLLoaderStandInTest, ATrickleEndsInATimeOutByTheSpeedFloorOrTheDeadline) {
+  const std::string body(4000, 't');
+  const struct {
+    const char* name;
+    const char* floorBytesPerSecond;  // null: the default
+    const char* floorSeconds;
+    double deadlineSeconds;
+    size_t trickleBytes;  // every 20 ms
+    const char* timedOutBecause;  // null: the body arrives
+  } cases[] = {
+      {"2 bytes a piece stays under the floor", "1024", "0.3", 0, 2, "slower than 1024 bytes a second over 0.3 s"},
+      {"under the deadline the default floor never acts", nullptr, nullptr, 0.3, 2,
+       "no complete reply within the deadline of 0.3 s"},
+      {"a body above the floor and within the deadline arrives", "1024", "0.3", 10, 400, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.floorBytesPerSecond) {
+      kit::settings::set("KIT_NET_MIN_BYTES_PER_SECOND", c.floorBytesPerSecond);
+      kit::settings::set("KIT_NET_MIN_SPEED_SECONDS", c.floorSeconds);
+    } else {
+      kit::settings::clear("KIT_NET_MIN_BYTES_PER_SECOND");
+      kit::settings::clear("KIT_NET_MIN_SPEED_SECONDS");
+    }
+    standIn_.script("GET", service::kServiceHost, "/trickle",
+                    {.body = body,
+                     .contentType = "text/plain",
+                     .fault = service::ScriptedReply::Fault::Trickle,
+                     .trickleBytes = c.trickleBytes,
+                     .trickleIntervalSeconds = 0.02},
+                    1);
+    auto request = get(api("/trickle"));
+    request.deadlineSeconds = c.deadlineSeconds;
+    const auto result = send(request);
+    if (!c.timedOutBecause) {
+      ASSERT_TRUE(result.received()) << result.error->message;
+      EXPECT_EQ(result.body, body);
+      continue;
+    }
+    EXPECT_FALSE(result.received());
+    ASSERT_TRUE(result.error.has_value());
+    EXPECT_EQ(result.error->code, Code::TimedOut) << result.error->message;
+    EXPECT_NE(result.error->message.find(c.timedOutBecause), std::string::npos) << result.error->message;
+  }
+}
+
+TEST_F(URLLoaderStandInTest, ASpeedFloorSettingThatIsNoNumberIsSaidAndNotUsed) {
+  kit::LogCapture log;
+  kit::settings::set("KIT_NET_MIN_SPEED_SECONDS", "soon");
+  standIn_.script("GET", service::kServiceHost, "/ok", {.body = "fine", .contentType = "text/plain"});
+  EXPECT_EQ(send(get(api("/ok"))).body, "fine");
+  EXPECT_TRUE(log.contains("kit: KIT_NET_MIN_SPEED_SECONDS \"soon\" is no positive number; using 60"));
+}
+
+// libcurl sends a request again by itself when the kept-alive connection it
+// reused turns out dead before any reply; for a POST the server may already
+// have acted on the first.
+TEST_F(URLLoaderStandInTest, APostDroppedOnAWarmConnectionIsSentOnceAndFails) {
+  standIn_.script("GET", service::kServiceHost, "/warm", {.body = "warm", .contentType = "text/plain"});
+  standIn_.script("POST", service::kServiceHost, "/once", {.fault = service::ScriptedReply::Fault::DropConnection}, 1);
+  standIn_.script("POST", service::kServiceHost, "/once", {.status = 201, .body = "{}"});
+  ASSERT_TRUE(send(get(api("/warm"))).received());
+
+  auto post = get(api("/once"));
+  post.method = "POST";
+  post.body = "{\"message\":\"sent once\"}";
+  const auto result = send(post);
+  EXPECT_FALSE(result.received());
+  ASSERT_TRUE(result.error.has_value());
+  EXPECT_EQ(result.error->code, Code::NetworkLost) << result.error->message;
+  EXPECT_EQ(received(service::kServiceHost, "/once"), 1u);
+}
+
 // --- queues and threads --------------------------------------------------------
 
 TEST_F(URLLoaderTest, CompletionsRunOnTheQueueTheCallerNamed) {
@@ -705,7 +864,8 @@ TEST(URLLoaderExitTest, ExitingWithTransfersInFlightIsClean) {
             kit::URLLoader::shared().sendSynchronous(get(url));
           });
         }
-        pumpUntil([&] { return silent.requests().size() >= 8; }, 10s);
+        // Six reach the server (the connections a host may have); the rest wait for one.
+        pumpUntil([&] { return silent.requests().size() >= size_t(kit::URLLoader::kMaxConnectionsPerHost); }, 10s);
         std::exit(0);
       },
       ::testing::ExitedWithCode(0), "");

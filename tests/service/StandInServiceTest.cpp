@@ -357,6 +357,33 @@ TEST_F(StandInServiceTest, ScriptedDelayHoldsTheReply) {
   EXPECT_GE(waited, std::chrono::milliseconds(300));
 }
 
+TEST_F(StandInServiceTest, ATrickleSendsTheWholeBodyAPieceAtATime) {
+  const std::string body = R"({"offers":[)" + std::string(17, ' ') + "]}";  // 30 bytes
+  service().script("GET", kAPI, "/trickle",
+                   {.body = body, .fault = ScriptedReply::Fault::Trickle, .trickleBytes = 3,
+                    .trickleIntervalSeconds = 0.02});
+  const auto started = std::chrono::steady_clock::now();
+  auto result = send(service(), {"https", kAPI, "GET", "/trickle", ""});
+  const auto waited = std::chrono::steady_clock::now() - started;
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->status, 200);
+  EXPECT_EQ(result->get_header_value("Content-Length"), "30");
+  EXPECT_EQ(result->body, body);
+  EXPECT_GE(waited, std::chrono::milliseconds(180));  // nine waits between ten pieces
+}
+
+TEST_F(StandInServiceTest, AScriptedRedirectPointsAnywhere) {
+  for (int status : {301, 302, 303, 307, 308}) {
+    SCOPED_TRACE(status);
+    service().clearScripts();
+    service().script("POST", kAPI, "/moved", ScriptedReply::redirect(status, "http://other.example/elsewhere"));
+    auto result = send(service(), {"https", kAPI, "POST", "/moved", "{}"});
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, status);
+    EXPECT_EQ(result->get_header_value("Location"), "http://other.example/elsewhere");
+  }
+}
+
 TEST_F(StandInServiceTest, FaultsReachTheClientAsErrors) {
   struct Case {
     std::string scheme;
