@@ -120,6 +120,29 @@ class RewardedVideoTest : public ServiceTest {
     screen.pump();
   }
 
+  // A screen from the factory, presented, its video playing with that
+  // duration; none (with a failure) when it could not get so far.
+  std::shared_ptr<TNRewardedVideoViewController> presentPlaying(
+      ScreenHelper& screen, const std::shared_ptr<TNRewardedVideoViewControllerDelegate>& delegate,
+      double duration = 3) {
+    auto video = fetchScreen(delegate);
+    if (!video) return nullptr;
+    presentScreen(screen, video);
+    if (!playback() || ::testing::Test::HasFatalFailure()) return nullptr;
+    playback()->setDuration(duration);
+    playback()->startPlaying();
+    return video;
+  }
+
+  // The same, played to its end and credited.
+  std::shared_ptr<TNRewardedVideoViewController> presentPlayedOut(ScreenHelper& screen,
+                                                                  const std::shared_ptr<RecordingHost>& host) {
+    auto video = presentPlaying(screen, host);
+    if (!video) return nullptr;
+    playback()->playToEnd();
+    return waitForCredit(screen, *host) ? video : nullptr;
+  }
+
   // The playback of the screen's player.
   std::shared_ptr<kit::TestMediaEngine::Playback> playback() const { return engine->lastPlayback(); }
 

@@ -291,12 +291,9 @@ TEST_F(RewardedVideoViewControllerTest, CreditsOnlyAVideoPlayedToItsEndWhosePost
 
 TEST_F(RewardedVideoViewControllerTest, ADelegateWithOnlyTheCloseMessageGetsNoCreditingMessage) {
   auto host = std::make_shared<CloseOnlyHost>();
-  auto video = fetchScreen(host);
-  ASSERT_TRUE(video);
   ScreenHelper screen;
-  presentScreen(screen, video);
-  playback()->setDuration(3);
-  playback()->startPlaying();
+  auto video = presentPlaying(screen, host);
+  ASSERT_TRUE(video);
   playback()->playToEnd();
   ASSERT_TRUE(screen.pumpUntil([&] { return !service().requestsTo(kPostbackPath).empty(); }, 20000ms));
   drain();
@@ -308,13 +305,10 @@ TEST_F(RewardedVideoViewControllerTest, ADelegateWithOnlyTheCloseMessageGetsNoCr
 
 TEST_F(RewardedVideoViewControllerTest, AnotherPlayersFinishChangesNothing) {
   auto host = std::make_shared<RecordingHost>();
-  auto video = fetchScreen(host);
-  ASSERT_TRUE(video);
   ScreenHelper screen;
-  presentScreen(screen, video);
+  auto video = presentPlaying(screen, host);
+  ASSERT_TRUE(video);
   auto mine = playback();
-  mine->setDuration(3);
-  mine->startPlaying();
 
   auto other = std::make_shared<kit::MoviePlayerController>("https://example.com/host.mp4");
   other->play();
@@ -333,12 +327,9 @@ TEST_F(RewardedVideoViewControllerTest, AnotherPlayersFinishChangesNothing) {
 
 TEST_F(RewardedVideoViewControllerTest, CloseTakesNoTapUnderThePlayingVideoAndClosesAfterPlayback) {
   auto host = std::make_shared<RecordingHost>();
-  auto video = fetchScreen(host);
-  ASSERT_TRUE(video);
   ScreenHelper screen;
-  presentScreen(screen, video);
-  playback()->setDuration(3);
-  playback()->startPlaying();
+  auto video = presentPlaying(screen, host);
+  ASSERT_TRUE(video);
   EXPECT_FALSE(screen.tap(video->closeButton())) << screen.dump();
   EXPECT_TRUE(host->messages.empty());
 
@@ -355,13 +346,10 @@ TEST_F(RewardedVideoViewControllerTest, CloseTakesNoTapUnderThePlayingVideoAndCl
 
 TEST_F(RewardedVideoViewControllerTest, TheBackgroundDuringPlaybackClosesAndDropsThePlayerWithoutCredit) {
   auto host = std::make_shared<RecordingHost>();
-  auto video = fetchScreen(host);
-  ASSERT_TRUE(video);
   ScreenHelper screen;
-  presentScreen(screen, video);
+  auto video = presentPlaying(screen, host);
+  ASSERT_TRUE(video);
   std::weak_ptr<kit::TestMediaEngine::Playback> play = playback();
-  play.lock()->setDuration(3);
-  play.lock()->startPlaying();
 
   kit::Application::shared().postDidEnterBackground();
   EXPECT_EQ(host->messages, std::vector<std::string>{"onCloseVideoVCPressed"});  // not in the completion
@@ -375,14 +363,9 @@ TEST_F(RewardedVideoViewControllerTest, TheBackgroundDuringPlaybackClosesAndDrop
 
 TEST_F(RewardedVideoViewControllerTest, GetOpensTheClickAddressThenTheBackgroundClosesOnce) {
   auto host = std::make_shared<RecordingHost>();
-  auto video = fetchScreen(host);
-  ASSERT_TRUE(video);
   ScreenHelper screen;
-  presentScreen(screen, video);
-  playback()->setDuration(3);
-  playback()->startPlaying();
-  playback()->playToEnd();
-  ASSERT_TRUE(waitForCredit(screen, *host));
+  auto video = presentPlayedOut(screen, host);
+  ASSERT_TRUE(video);
 
   EXPECT_TRUE(screen.tap(video->getButton()));
   EXPECT_EQ(screen.openedURLs(), std::vector<std::string>{"https://api.tavrinmedia.com/media/store/campaign-7001"});
@@ -396,14 +379,9 @@ TEST_F(RewardedVideoViewControllerTest, GetOpensTheClickAddressThenTheBackground
 
 TEST_F(RewardedVideoViewControllerTest, PresentedAgainAClosedScreenShowsTheCardWithoutAVideo) {
   auto host = std::make_shared<RecordingHost>();
-  auto video = fetchScreen(host);
-  ASSERT_TRUE(video);
   ScreenHelper screen;
-  presentScreen(screen, video);
-  playback()->setDuration(3);
-  playback()->startPlaying();
-  playback()->playToEnd();
-  ASSERT_TRUE(waitForCredit(screen, *host));
+  auto video = presentPlayedOut(screen, host);
+  ASSERT_TRUE(video);
   ASSERT_TRUE(screen.tap(video->closeButton()));
   ASSERT_TRUE(screen.pumpUntil([&] { return root->presentedViewController() == nullptr; }));
 
@@ -420,12 +398,9 @@ TEST_F(RewardedVideoViewControllerTest, PresentedAgainAClosedScreenShowsTheCardW
 TEST_F(RewardedVideoViewControllerTest, APostbackReplyAfterCloseStillSendsItsMessage) {
   service().script("POST", service::kServiceHost, kPostbackPath, {.status = 201, .delaySeconds = 0.3});
   auto host = std::make_shared<RecordingHost>();
-  auto video = fetchScreen(host);
-  ASSERT_TRUE(video);
   ScreenHelper screen;
-  presentScreen(screen, video);
-  playback()->setDuration(3);
-  playback()->startPlaying();
+  auto video = presentPlaying(screen, host);
+  ASSERT_TRUE(video);
   playback()->playToEnd();
   ASSERT_TRUE(screen.tap(video->closeButton()));
   ASSERT_TRUE(screen.pumpUntil([&] { return root->presentedViewController() == nullptr; }));
