@@ -34,6 +34,9 @@ std::shared_ptr<MediaEngine>& installedEngine() {
 // The demuxers of the MP4 family: the only containers the player opens.
 constexpr const char* kFormats = "mov,mp4,m4a,3gp,3g2,mj2";
 constexpr int kIOBufferSize = 4096;
+// Longer is no advert but a broken or hostile header, and the run loop's
+// clock cannot schedule an end thousands of years away.
+constexpr double kMaxDurationSeconds = 24 * 3600;
 
 struct MemoryReader {
   const std::string& bytes;
@@ -226,6 +229,7 @@ DefaultMediaEngine::Probe DefaultMediaEngine::probe(const std::string& bytes) {
                                                                 : double(format->duration) / AV_TIME_BASE;
     if (!video) result.error = "the movie has no video stream";
     else if (!std::isfinite(seconds) || seconds <= 0) result.error = "the movie has no duration";
+    else if (seconds > kMaxDurationSeconds) result.error = "the movie claims to last longer than a day";
     else if (!framesInside(*const_cast<AVStream*>(video), bytes.size())) result.error = "the movie is cut short";
     else result.duration = seconds;
     avformat_close_input(&format);

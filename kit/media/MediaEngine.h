@@ -51,7 +51,8 @@ class MediaEngine {
 
 // Fetches the address (http or https only) with kit::URLLoader and opens the
 // body from memory with libavformat (an MP4-family movie with a video stream
-// and a known duration; nothing else is opened, nested files included), on
+// and a known duration of at most a day, whose frames all lie inside the
+// bytes; nothing else is opened, nested files included), on
 // kit's global queue. Then it plays, headless, for the movie's duration on
 // the main run loop's clock. A failed transfer, a status other than 2xx,
 // bytes that are no such movie or an unusable address fail on a later turn.

@@ -294,6 +294,17 @@ TEST_F(DefaultMediaEngineTest, APlayerReleasedWhileLoadingPostsNothing) {
 
 // --- the probe alone ------------------------------------------------------------------
 
+// The movie with its header's duration ("mvhd", version 0) at the largest
+// 32-bit value: with a time scale of 1000, about 49 days.
+std::string withLongestDuration(std::string movie) {
+  const size_t at = movie.find("mvhd");
+  EXPECT_NE(at, std::string::npos);
+  if (at == std::string::npos) return movie;
+  EXPECT_EQ(movie[at + 4], '\0') << "version 0";
+  movie.replace(at + 4 + 16, 4, "\xff\xff\xff\xff");
+  return movie;
+}
+
 // The movie's top-level boxes with "mdat" left out: the frames are gone
 // while the index ("moov") still names where they were.
 std::string withoutMediaData(const std::string& movie) {
@@ -334,6 +345,7 @@ TEST(MovieProbeTest, ReadsTheDurationOfEachStandInMovieAndRefusesOtherBytes) {
       {"nine tenths, the index at the end lost", movie.substr(0, movie.size() * 9 / 10), "no movie"},
       {"zeros", std::string(4096, '\0'), "no movie"},
       {"a whole index whose frames are gone", withoutMediaData(movie), "the movie is cut short"},
+      {"a header that claims 49 days", withLongestDuration(movie), "the movie claims to last longer than a day"},
   };
   for (const auto& b : bad) {
     const auto probe = kit::DefaultMediaEngine::probe(b.bytes);
