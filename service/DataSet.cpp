@@ -127,15 +127,7 @@ DataSet::DataSet(const std::string& dir) {
     const std::string name = item.path().filename().string();
     const std::string type = contentTypeFor(name);
     if (type == "application/octet-stream") continue;  // the generator script and the like
-    MediaFile file{readFile(item.path()), type, {}};
-    if (type == "video/mp4") {
-      const json placeholder = json::parse(file.bytes, nullptr, false);
-      if (placeholder.is_object() && placeholder.contains("duration") &&
-          placeholder["duration"].is_number()) {
-        file.duration = std::to_string(placeholder["duration"].get<long>());
-      }
-    }
-    media_.emplace(name, std::move(file));
+    media_.emplace(name, MediaFile{readFile(item.path()), type});
   }
 }
 
@@ -261,9 +253,7 @@ Reply DataSet::resendVerification(const std::string& profileKey, const std::stri
 Reply DataSet::media(const std::string& name) const {
   auto it = media_.find(name);
   if (it == media_.end()) return error(404, "no such file");
-  Reply reply{200, it->second.bytes, it->second.contentType, {}};
-  if (!it->second.duration.empty()) reply.headers.emplace_back("X-Media-Duration", it->second.duration);
-  return reply;
+  return Reply{200, it->second.bytes, it->second.contentType, {}};
 }
 
 Reply DataSet::postback(const std::string& id) const {

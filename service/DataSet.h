@@ -64,7 +64,6 @@ class DataSet {
   struct MediaFile {
     std::string bytes;
     std::string contentType;
-    std::string duration;  // playing time of a video placeholder, seconds
   };
   std::map<std::string, MediaFile> media_;
 

@@ -17,8 +17,15 @@ void showAlertWithTitile(kit::ViewController& controller, const std::string& tit
 
 void presentOneButtonAlert(kit::ViewController& controller, const std::string& title, const std::string& message,
                            const std::string& buttonTitle) {
+  presentOneButtonAlert(controller, title, message, buttonTitle, nullptr);
+}
+
+void presentOneButtonAlert(kit::ViewController& controller, const std::string& title, const std::string& message,
+                           const std::string& buttonTitle, std::function<void()> handler) {
   auto alert = kit::AlertController::alertControllerWithTitle(title, message, kit::AlertStyle::Alert);
-  alert->addAction(std::make_shared<kit::AlertAction>(buttonTitle, kit::AlertActionStyle::Default, nullptr));
+  kit::AlertAction::Handler onTap;
+  if (handler) onTap = [handler = std::move(handler)](kit::AlertAction&) { handler(); };
+  alert->addAction(std::make_shared<kit::AlertAction>(buttonTitle, kit::AlertActionStyle::Default, std::move(onTap)));
   controller.present(alert, true, nullptr);
 }
 

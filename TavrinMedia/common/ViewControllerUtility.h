@@ -2,6 +2,7 @@
 // A plain alert with one button, shown from any screen.
 //
 // Threading: main thread only.
+#include <functional>
 #include <string>
 
 #include "kit/ui/ViewController.h"
@@ -16,5 +17,8 @@ void showAlertWithTitile(kit::ViewController& controller, const std::string& tit
 // action of the given title with no handler (the screens' own "Ok" alerts).
 void presentOneButtonAlert(kit::ViewController& controller, const std::string& title, const std::string& message,
                            const std::string& buttonTitle);
+// The same, with a handler that runs once the alert has been dismissed.
+void presentOneButtonAlert(kit::ViewController& controller, const std::string& title, const std::string& message,
+                           const std::string& buttonTitle, std::function<void()> handler);
 
 }  // namespace tavrin

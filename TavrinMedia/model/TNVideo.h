@@ -35,7 +35,9 @@ class TNVideo {
   // The store address that Get opens.
   const std::optional<std::string>& clickURL() const;
   void setClickURL(std::optional<std::string> clickURL);
-  // Posted once the video was watched.
+  // Posted once the video was watched. None when the reply held no text;
+  // an empty text is kept as sent (its post fails, so the view is not
+  // credited), while none credits without a post.
   const std::optional<std::string>& postbackURL() const;
   void setPostbackURL(std::optional<std::string> postbackURL);
   // The card's background image.

@@ -305,7 +305,9 @@ TEST_F(StandInServiceTest, CampaignAndMediaAddressesAreOnTheRealHosts) {
   auto video = send(service(), {"https", kAPI, "GET", "/media/campaign.mp4", ""});
   ASSERT_TRUE(video);
   EXPECT_EQ(video->get_header_value("Content-Type"), "video/mp4");
-  EXPECT_EQ(video->get_header_value("X-Media-Duration"), "30");
+  // A real MP4: its first box is "ftyp".
+  ASSERT_GT(video->body.size(), 8u);
+  EXPECT_EQ(video->body.substr(4, 4), "ftyp");
 
   auto postback = send(service(), {"https", kAPI, "GET", "/media/postback/200104", ""});
   ASSERT_TRUE(postback);

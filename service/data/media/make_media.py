@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Draws the stand-in service's small images (deterministic patterns) and the
-video placeholders. Run from this folder; the outputs are committed."""
-import json
+"""Draws the stand-in service's small images (deterministic patterns) and makes
+its short videos with ffmpeg. Run from this folder; the outputs are committed."""
+import subprocess
 import struct
 import zlib
 
@@ -51,8 +51,17 @@ png("wall-background.png", 160, 90, gradient)
 png("campaign-background.png", 160, 90, lambda x, y, w, h: gradient(w - 1 - x, y, w, h))
 png("campaign-icon.png", 48, 48, tile(30))
 
-# The video files are placeholders: JSON that names the playing time.
-for name, seconds in [("video-01.mp4", 15), ("video-02.mp4", 20), ("campaign.mp4", 30)]:
-    with open(name, "w") as out:
-        json.dump({"placeholder": "video", "duration": seconds}, out)
-        out.write("\n")
+# Real, tiny H.264 MP4s (no sound) from ffmpeg's test pattern, short enough
+# that the sample host plays one to the end. Made with Debian's ffmpeg; the
+# bit-exact flags keep a rerun byte for byte the same. The moov box stays at
+# the end, as ffmpeg writes it, so a cut file is no playable movie.
+VIDEOS = [("video-01.mp4", 4), ("video-02.mp4", 5), ("campaign.mp4", 3)]
+
+for name, seconds in VIDEOS:
+    subprocess.run(
+        ["ffmpeg", "-hide_banner", "-loglevel", "error", "-y",
+         "-f", "lavfi", "-i", f"testsrc=size=96x54:rate=5:duration={seconds}",
+         "-c:v", "libx264", "-preset", "veryslow", "-crf", "40", "-pix_fmt", "yuv420p",
+         "-tune", "stillimage", "-x264-params", "keyint=50", "-threads", "1",
+         "-map_metadata", "-1", "-fflags", "+bitexact", "-flags", "+bitexact", "-an", name],
+        check=True)

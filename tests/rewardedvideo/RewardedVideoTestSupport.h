@@ -1,0 +1,168 @@
+#pragma once
+// What the rewarded-video tests share: a host delegate that counts the
+// screen's messages, and a fixture that gets a screen from the factory
+// against the stand-in service (the campaign scripted when a test needs
+// other values) with the test media engine installed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "kit/foundation/RunLoop.h"
+#include "kit/foundation/Settings.h"
+#include "kit/foundation/URLLoader.h"
+#include "kit/media/TestMediaEngine.h"
+#include "kit/system/Device.h"
+#include "kit/system/Reachability.h"
+#include "kit/ui/Testing.h"
+#include "TavrinMedia/client/TavrinRestAPI.h"
+#include "TavrinMedia/common/FrameworkClasses.h"
+#include "TavrinMedia/rewardedvideo/TNRewardedVideoViewController.h"
+#include "service/StandInService.h"
+#include "tests/client/ClientTestSupport.h"
+#include "tests/support/ScreenHelper.h"
+#include "tests/support/ServiceFixture.h"
+
+namespace tavrin::testing {
+
+using namespace std::chrono_literals;
+
+// Counts what the screen tells its host, in order.
+class CloseOnlyHost : public TNRewardedVideoViewControllerDelegate {
+ public:
+  void onCloseVideoVCPressed() override { messages.push_back("onCloseVideoVCPressed"); }
+  int count(const std::string& message) const { return int(std::count(messages.begin(), messages.end(), message)); }
+  std::vector<std::string> messages;
+};
+
+class RecordingHost : public CloseOnlyHost,
+                      public TNRewardedVideoViewControllerDelegateOnUserCredited,
+                      public TNRewardedVideoViewControllerDelegateOnUserNotCredited {
+ public:
+  void onUserCredited() override { messages.push_back("onUserCredited"); }
+  void onUserNotCredited() override { messages.push_back("onUserNotCredited"); }
+  int credits() const { return count("onUserCredited") + count("onUserNotCredited"); }
+};
+
+inline constexpr const char* kPub = "pubrv";
+inline constexpr const char* kProfile = "mrv";
+inline constexpr const char* kUser = "viewer";
+
+inline std::string campaignPath(const std::string& profile = kProfile) {
+  return std::string("/v1/publisher/") + kPub + "/mobile-video/" + profile + "/offer.json";
+}
+
+// The data set's campaign, as a JSON object a test may change.
+inline nlohmann::json standInCampaign() {
+  return nlohmann::json{
+      {"name", "Sky Merchants"},
+      {"rating", {{"stars", 4}, {"count", 1250}}},
+      {"click_url", "https://api.tavrinmedia.com/media/store/campaign-7001"},
+      {"postback_url", "https://api.tavrinmedia.com/media/credit/campaign-7001"},
+      {"creative_urls",
+       {{"video", "https://api.tavrinmedia.com/media/campaign.mp4"},
+        {"video_streaming_ios", "https://api.tavrinmedia.com/media/campaign.mp4"},
+        {"background", "https://api.tavrinmedia.com/media/campaign-background.png"},
+        {"icon", "https://api.tavrinmedia.com/media/campaign-icon.png"}}}};
+}
+
+inline constexpr const char* kPostbackPath = "/media/credit/campaign-7001";
+
+class RewardedVideoTest : public ServiceTest {
+ protected:
+  void SetUp() override {
+    ServiceTest::SetUp();
+    useTestHost();
+    registerFrameworkClasses();
+    kit::settings::clear("KIT_RESOURCE_DIR");
+    kit::Device::current().setUserInterfaceIdiom(kit::UserInterfaceIdiom::Phone);
+    kit::Reachability::shared().setForced(true);
+    kit::MediaEngine::setCurrent(engine);
+  }
+  void TearDown() override {
+    kit::MediaEngine::setCurrent(nullptr);
+    kit::Reachability::shared().setForced(std::nullopt);
+    kit::Device::current().reset();
+    kit::restoreSystemClock();
+    ServiceTest::TearDown();
+  }
+
+  // The screen the plain factory hands over for the campaign (the data
+  // set's when none is given); none when it reported a failure.
+  std::shared_ptr<TNRewardedVideoViewController> fetchScreen(
+      const std::shared_ptr<TNRewardedVideoViewControllerDelegate>& delegate,
+      const std::optional<nlohmann::json>& campaign = std::nullopt) {
+    if (campaign)
+      service().script("GET", service::kVideoHost, campaignPath(), {.body = campaign->dump()});
+    std::shared_ptr<TNRewardedVideoViewController> made;
+    bool failed = false;
+    TNRewardedVideoViewController::newRewardedVideoForPublisherId(
+        std::string(kPub), std::string(kProfile), std::string(kUser), delegate,
+        [&](std::shared_ptr<TNRewardedVideoViewController> screen) { made = std::move(screen); },
+        [&](const std::string&) { failed = true; });
+    EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return made || failed; }, 20s));
+    return made;
+  }
+
+  // Presents the screen from a root through presentFrom(); its view loads
+  // and its player starts.
+  void presentScreen(ScreenHelper& screen, const std::shared_ptr<TNRewardedVideoViewController>& video) {
+    root = std::make_shared<kit::ViewController>();
+    screen.showRoot(root);
+    video->presentFrom(*root, [](const std::string& message) { ADD_FAILURE() << message; });
+    ASSERT_TRUE(screen.pumpUntil([&] { return root->presentedViewController() == video && video->isViewLoaded(); }));
+    screen.pump();
+  }
+
+  // A screen from the factory, presented, its video playing with that
+  // duration; none (with a failure) when it could not get so far.
+  std::shared_ptr<TNRewardedVideoViewController> presentPlaying(
+      ScreenHelper& screen, const std::shared_ptr<TNRewardedVideoViewControllerDelegate>& delegate,
+      double duration = 3) {
+    auto video = fetchScreen(delegate);
+    if (!video) return nullptr;
+    presentScreen(screen, video);
+    if (!playback() || ::testing::Test::HasFatalFailure()) return nullptr;
+    playback()->setDuration(duration);
+    playback()->startPlaying();
+    return video;
+  }
+
+  // The same, played to its end and credited.
+  std::shared_ptr<TNRewardedVideoViewController> presentPlayedOut(ScreenHelper& screen,
+                                                                  const std::shared_ptr<RecordingHost>& host) {
+    auto video = presentPlaying(screen, host);
+    if (!video) return nullptr;
+    playback()->playToEnd();
+    return waitForCredit(screen, *host) ? video : nullptr;
+  }
+
+  // The playback of the screen's player.
+  std::shared_ptr<kit::TestMediaEngine::Playback> playback() const { return engine->lastPlayback(); }
+
+  // Pumps until the host got a crediting message (real time: the postback),
+  // then once more so that a second message would show.
+  bool waitForCredit(ScreenHelper& screen, const RecordingHost& host) {
+    const bool got = screen.pumpUntil([&] { return host.credits() > 0; }, 20000ms);
+    screen.pump();
+    return got;
+  }
+
+  // Waits for every transfer under way to end, then runs what their
+  // callbacks posted, so that a second message would show.
+  static void drain() {
+    EXPECT_TRUE(kit::RunLoop::main().runUntil([] { return kit::URLLoader::shared().activeTransfers() == 0; }, 20s));
+    kit::runPendingTasks();
+  }
+
+  std::shared_ptr<kit::TestMediaEngine> engine = std::make_shared<kit::TestMediaEngine>();
+  std::shared_ptr<kit::ViewController> root;
+};
+
+}  // namespace tavrin::testing
