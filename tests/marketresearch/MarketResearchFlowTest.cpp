@@ -305,7 +305,8 @@ TEST_F(MarketResearchFlowTest, NextOnTheEmailQuestionSendsTheProfileAndACreatedO
   auto email = std::dynamic_pointer_cast<TNEnterEmailViewController>(flow->visibleChildVC());
   ASSERT_TRUE(email);
   ASSERT_TRUE(kit::typeText(email->email(), "next@example.com"));
-  ASSERT_TRUE(tapButton(screen, email->nextBtn()));
+  // Without a turn of the run loop: the reply is still to come.
+  ASSERT_TRUE(kit::tap(email->nextBtn()));
   EXPECT_EQ(visibleIndex(*flow), 19);
   EXPECT_EQ(headings(*flow), "Fill Out Your Survey Profile | ");
   ASSERT_TRUE(screen.pumpUntil([&] { return visibleIndex(*flow) == 20; })) << screen.dump();

@@ -51,7 +51,9 @@ class MarketResearchInWallTest : public testing::MarketResearchTest {
     auto wall = std::make_shared<HostWall>();
     wall->setDelegate(wallHost_);
     screen.showRoot(wall);
-    EXPECT_TRUE(screen.pumpUntil([&] { return !wall->loadingOffers() && !wall->loadingSurveys(); }));
+    // Settled: the details came, then both lists.
+    EXPECT_TRUE(screen.pumpUntil(
+        [&] { return !wall->offersList().empty() && !wall->loadingOffers() && !wall->loadingSurveys(); }));
     screen.pump();
     return wall;
   }
@@ -145,7 +147,13 @@ TEST_F(MarketResearchInWallTest, TheEndHasTheWallReloadOnceAndTakesTheFlowOut) {
            !wall->loadingOffers() && !wall->loadingSurveys();
   }));
   EXPECT_EQ(service().requestsTo(wallSurveysPath()).size(), 1u);
-  EXPECT_EQ(service().requestsTo(wallOffersPath()).size(), 1u);
+  // The first page again, once (a later page may follow as the list fills).
+  int firstPages = 0;
+  for (const auto& request : service().requestsTo(wallOffersPath())) {
+    auto offset = request.params.find("offset");
+    if (offset != request.params.end() && offset->second == "0") ++firstPages;
+  }
+  EXPECT_EQ(firstPages, 1);
   EXPECT_EQ(wall->flowCloses, 0);
 }
 
