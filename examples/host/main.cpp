@@ -23,6 +23,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "examples/host/MarketResearchDemo.h"
 #include "examples/host/ScreensDemo.h"
 #include "examples/host/VideoDemo.h"
 #include "kit/foundation/RunLoop.h"
@@ -330,6 +331,7 @@ int runDemo(bool rawOnly, const ServiceConnection& service) {
              {"offers", showOffers},
              {"categories", showCategories},
              {"screens", [&service] { return host::runScreensDemo([&service] { return service.requestLines(); }); }},
+             {"market research", [&service] { return host::runMarketResearchDemo([&service] { return service.requestLines(); }); }},
              {"rewarded video", [&service] { return host::runRewardedVideoDemo([&service] { return service.requestLines(); }); }}};
   }
   steps.emplace_back("raw data", showRawData);

@@ -1,0 +1,194 @@
+#include "examples/host/MarketResearchDemo.h"
+
+#include <chrono>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "examples/host/ScreenText.h"
+#include "kit/foundation/Dates.h"
+#include "kit/foundation/RunLoop.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/Testing.h"
+#include "kit/ui/TextField.h"
+#include "kit/ui/Window.h"
+#include "TavrinMedia/client/TavrinRestAPI.h"
+#include "TavrinMedia/common/FrameworkClasses.h"
+#include "TavrinMedia/marketresearch/TNEnterEmailViewController.h"
+#include "TavrinMedia/marketresearch/TNMarketResearchViewController.h"
+#include "TavrinMedia/marketresearch/TNProcessProfileViewController.h"
+#include "TavrinMedia/marketresearch/TNSurveyProfile.h"
+
+namespace host {
+
+namespace {
+
+using namespace std::chrono_literals;
+using tavrin::TNMarketResearchViewController;
+constexpr auto kDeadline = 30s;
+
+// A user the stand-in knows no profile for, so that creating one succeeds.
+constexpr const char* kUser = "noprofile-demo-user";
+
+bool waitFor(const std::function<bool()>& done) {
+  if (done()) return true;
+  return kit::RunLoop::main().runUntil(done, kDeadline);
+}
+
+// Lets the screens' fade (a quarter second) end and the layout pass run.
+void letFade() {
+  kit::RunLoop::main().runFor(0.3s);
+  kit::Application::shared().keyWindow()->layoutIfNeeded();
+}
+
+// The host app's side of the flow: Close dismisses it.
+class FlowHost : public tavrin::TNMarketResearchVCDelegate {
+ public:
+  void onCloseMarketResearchVCPressed() override {
+    std::cout << "  host: the user closed market research\n";
+    if (auto root = kit::Application::shared().keyWindow()->rootViewController()) root->dismiss(false, nullptr);
+  }
+};
+
+void printHeadings(const TNMarketResearchViewController& flow) {
+  auto shown = flow.visibleChildVC();
+  std::cout << "  [" << (shown ? std::to_string(shown->index()) : "-") << "] " << flow.mainHeading()->text();
+  if (!flow.subHeading()->text().empty()) std::cout << " | " << flow.subHeading()->text();
+  std::cout << "   (" << (shown ? shown->className() : "no screen") << ")\n";
+}
+
+// The answer each question screen stores, as the screen itself would,
+// before it shows (so that it opens answered).
+void answer(TNMarketResearchViewController& flow, std::size_t index) {
+  auto profile = flow.visibleChildVC() ? flow.visibleChildVC()->profile() : nullptr;
+  if (!profile) return;
+  const auto row = [](long item) { return kit::IndexPath::forItem(item, 0); };
+  switch (index) {
+    case 2: flow.answerChanged("gender", row(1)); break;
+    case 3: profile->setDob(kit::dateFrom({1988, 4, 12, 0, 0, 0})); break;
+    case 4: flow.answerChanged("marital", row(1)); break;
+    case 5:
+      flow.answerChanged("children", row(1));
+      flow.childDOBChanged(kit::dateFrom({2016, 9, 3, 0, 0, 0}));
+      break;
+    case 6: flow.answerChanged("hispanic", row(0)); break;
+    case 7: flow.answerChanged("ethnic", row(2)); break;
+    case 8: flow.answerChangedResponses("pets", {row(0), row(1)}); break;
+    case 9: flow.answerChanged("employment", row(0)); break;
+    case 10: flow.answerChanged("education", row(4)); break;
+    case 11: flow.answerChanged("pretax", row(5)); break;
+    case 12: flow.answerChanged("residence", row(3)); break;
+    case 13: flow.answerChanged("occupation", row(2)); break;
+    case 14: flow.answerChangedResponses("devices", {row(0), row(1), row(2)}); break;
+    case 15:
+      profile->setAddress1(std::string("12 Harbour Street"));
+      profile->setCity(std::string("Portland"));
+      profile->setState(std::string("ME"));
+      profile->setZip(std::string("04101"));
+      break;
+    case 16: profile->setCountry(nlohmann::json{{"name", "United States"}, {"code", "US"}}); break;
+    case 17:
+      profile->setFirstname(std::string("Ann"));
+      profile->setLastname(std::string("Lee"));
+      break;
+    default: break;
+  }
+}
+
+// Next on the screen shown; false, with the reason, when it takes no tap.
+bool pressNext(const TNMarketResearchViewController& flow) {
+  auto shown = flow.visibleChildVC();
+  auto next = shown ? shown->nextBtn() : nullptr;
+  if (!next || !kit::tap(next)) {
+    std::cout << "  Next of screen " << (shown ? std::to_string(shown->index()) : "-") << " could not be pressed\n";
+    return false;
+  }
+  letFade();
+  return true;
+}
+
+bool walkFlow(const RequestLog& requests) {
+  auto& app = kit::Application::shared();
+  auto root = std::make_shared<kit::ViewController>();
+  app.keyWindow()->setRootViewController(root);
+  letFade();
+
+  std::cout << "\nMarket research, stand-alone (publisher 1001, profile 3003, user " << kUser << ")\n";
+  auto host = std::make_shared<FlowHost>();
+  auto flow = TNMarketResearchViewController::newMarketResearchForPublisherId("1001", "3003", kUser, host);
+  // What the survey list sets before it asks for surveys: the profile's
+  // requests then name the profile id.
+  tavrin::TavrinRestAPI::sharedInstance().setProductId(std::string(tavrin::kMrProductId));
+  bool presented = false;
+  root->present(flow, true, [&] { presented = true; });
+  if (!waitFor([&] { return presented; })) return false;
+  letFade();
+  printHeadings(*flow);
+
+  // The service knows no profile for the user: the survey list asks for the
+  // questionnaire, which starts where the (empty) profile resumes.
+  std::cout << "The survey list hands over (showQuestions)\n";
+  flow->showQuestions();
+  letFade();
+  for (std::size_t index = 0; index <= 18; ++index) {
+    auto shown = flow->visibleChildVC();
+    if (!shown || shown->index() != index) {
+      std::cout << "  expected screen " << index << "\n";
+      return false;
+    }
+    printHeadings(*flow);
+    if (index == 18) break;
+    answer(*flow, index + 1);
+    if (!pressNext(*flow)) return false;
+  }
+
+  auto email = std::dynamic_pointer_cast<tavrin::TNEnterEmailViewController>(flow->visibleChildVC());
+  if (!email || !kit::typeText(email->email(), "ann.lee@example.com")) return false;
+  std::cout << "  the user types " << email->email()->text() << " and presses Next\n";
+  const size_t seen = requests().size();
+  // The submission screen sends the profile as it appears.
+  if (!kit::tap(email->nextBtn())) return false;
+  printHeadings(*flow);
+  auto process = std::dynamic_pointer_cast<tavrin::TNProcessProfileViewController>(flow->visibleChildVC());
+  const bool created = waitFor([&] {
+    return (flow->visibleChildVC() && flow->visibleChildVC()->index() == 20) ||
+           (process && !process->retryBtn()->isHidden());
+  });
+  letFade();
+  if (!created || flow->visibleChildVC()->index() != 20) {
+    std::cout << "  submission: " << (process ? process->failureText()->text() : "no answer") << "\n";
+    return false;
+  }
+  std::cout << "  submission: the profile was created\n";
+  // The body as one line: "METHOD path\n    body: {…}" from the request log.
+  auto all = requests();
+  for (size_t i = seen; i < all.size(); ++i) {
+    if (all[i].find("/user-profile/") == std::string::npos) continue;
+    const auto cut = all[i].find("\n    body: ");
+    std::cout << "  service received: " << all[i].substr(0, cut) << "\n";
+    if (cut == std::string::npos) continue;
+    const auto body = nlohmann::json::parse(all[i].substr(cut + 11), nullptr, false);
+    std::cout << "    body: " << (body.is_discarded() ? all[i].substr(cut + 11) : body.dump()) << "\n";
+  }
+  printHeadings(*flow);
+
+  std::cout << "The user presses Continue on the verification screen\n";
+  if (!pressNext(*flow)) return false;
+  printHeadings(*flow);
+  std::cout << "The user presses Close\n";
+  auto close = findButton(flow->view(), "Close");
+  if (!close || !kit::tap(close)) return false;
+  return waitFor([&] { return root->presentedViewController() == nullptr; });
+}
+
+}  // namespace
+
+bool runMarketResearchDemo(const RequestLog& requests) {
+  tavrin::registerFrameworkClasses();
+  return walkFlow(requests);
+}
+
+}  // namespace host
