@@ -141,7 +141,8 @@ class Tableau {
 double clean(double value) {
   constexpr double kGrid = 1048576.0;
   double snapped = std::round(value * kGrid) / kGrid;
-  return std::fabs(snapped - value) < 1e-9 ? snapped : value;
+  if (std::fabs(snapped - value) >= 1e-9) return value;
+  return snapped == 0 ? 0.0 : snapped;  // never -0
 }
 
 // Solves the rows lexicographically by level; none when the required rows
