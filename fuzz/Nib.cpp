@@ -10,7 +10,7 @@
 #include "kit/foundation/RunLoop.h"
 #include "kit/ui/ClassRegistry.h"
 #include "kit/ui/Nib.h"
-#include "TavrinMedia/common/FrameworkClasses.h"
+#include "TavrinMedia/FrameworkClasses.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static bool ready = [] {

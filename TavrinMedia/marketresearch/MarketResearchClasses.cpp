@@ -1,5 +1,5 @@
 #include "kit/ui/ClassRegistry.h"
-#include "TavrinMedia/common/FrameworkClassGroups.h"
+#include "TavrinMedia/FrameworkClassGroups.h"
 #include "TavrinMedia/marketresearch/TNAnswersViewController.h"
 #include "TavrinMedia/marketresearch/TNCountryViewController.h"
 #include "TavrinMedia/marketresearch/TNCreateProfileViewController.h"
@@ -13,12 +13,14 @@
 #include "TavrinMedia/marketresearch/TNProcessProfileViewController.h"
 #include "TavrinMedia/marketresearch/TNProfileBaseViewController.h"
 #include "TavrinMedia/marketresearch/TNSuccessViewController.h"
+#include "TavrinMedia/marketresearch/TNSurveyCollectionViewCell.h"
 #include "TavrinMedia/marketresearch/TNSurveyListViewController.h"
 #include "TavrinMedia/marketresearch/TNVerifyEmailViewController.h"
 
 namespace tavrin {
 
 void registerMarketResearchClasses(kit::ClassRegistry& registry) {
+  TNSurveyCollectionViewCell::registerClass(registry);
   TNMarketResearchViewController::registerClass(registry);
   TNProfileBaseViewController::registerClass(registry);
   TNGetStartedViewController::registerClass(registry);

@@ -1,5 +1,5 @@
 #include "kit/ui/ClassRegistry.h"
-#include "TavrinMedia/common/FrameworkClassGroups.h"
+#include "TavrinMedia/FrameworkClassGroups.h"
 #include "TavrinMedia/offerwall/TNFilterUICollectionViewCell.h"
 #include "TavrinMedia/offerwall/TNFilterUICollectionViewHeader.h"
 #include "TavrinMedia/offerwall/TNFiltersViewController.h"

@@ -21,6 +21,7 @@
 #include "TavrinMedia/common/JSONReader.h"
 #include "TavrinMedia/common/Utility.h"
 #include "TavrinMedia/common/ViewControllerUtility.h"
+#include "TavrinMedia/FrameworkClasses.h"
 #include "TavrinMedia/model/TNCategory.h"
 #include "TavrinMedia/model/TNColorCustomization.h"
 #include "TavrinMedia/model/TNOffer.h"
@@ -45,7 +46,11 @@ double leadingDouble(const std::optional<std::string>& text) {
 
 }  // namespace
 
-TNOffersViewController::TNOffersViewController() : kit::ViewController(kNibName, &kit::Bundle::bundleForClass()) {}
+// Every way to a wall passes here, before its nib loads: the framework's
+// classes need no call of the host's.
+TNOffersViewController::TNOffersViewController() : kit::ViewController(kNibName, &kit::Bundle::bundleForClass()) {
+  registerFrameworkClasses();
+}
 
 // The activation observer is registered for this wall as owner, so the
 // center drops it as the wall goes.

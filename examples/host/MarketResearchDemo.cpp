@@ -16,7 +16,7 @@
 #include "kit/ui/TextField.h"
 #include "kit/ui/Window.h"
 #include "TavrinMedia/client/TavrinRestAPI.h"
-#include "TavrinMedia/common/FrameworkClasses.h"
+#include "TavrinMedia/FrameworkClasses.h"
 #include "TavrinMedia/marketresearch/TNEnterEmailViewController.h"
 #include "TavrinMedia/marketresearch/TNMarketResearchViewController.h"
 #include "TavrinMedia/marketresearch/TNProcessProfileViewController.h"

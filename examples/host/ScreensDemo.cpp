@@ -16,7 +16,7 @@
 #include "kit/ui/Testing.h"
 #include "kit/ui/SegmentedControl.h"
 #include "kit/ui/Window.h"
-#include "TavrinMedia/common/FrameworkClasses.h"
+#include "TavrinMedia/FrameworkClasses.h"
 #include "TavrinMedia/model/TNCategory.h"
 #include "TavrinMedia/model/TNTransaction.h"
 #include "TavrinMedia/offerwall/TNFiltersViewController.h"

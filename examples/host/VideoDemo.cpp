@@ -11,7 +11,7 @@
 #include "kit/ui/Application.h"
 #include "kit/ui/Testing.h"
 #include "kit/ui/Window.h"
-#include "TavrinMedia/common/FrameworkClasses.h"
+#include "TavrinMedia/FrameworkClasses.h"
 #include "TavrinMedia/rewardedvideo/TNRewardedVideoViewController.h"
 
 namespace host {

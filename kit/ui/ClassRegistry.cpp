@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <set>
@@ -53,6 +54,31 @@ const char* jsonKindOf(const nlohmann::json& value) {
   return "no value";
 }
 
+// Kit's own classes come first, so that a nib may name them without anyone
+// registering them.
+ClassRegistry::ClassRegistry() : providers_{[](ClassRegistry&) { registerUIClasses(); }} {}
+
+void ClassRegistry::addProvider(Provider provider) {
+  KIT_ASSERT_MAIN_THREAD();
+  if (!provider || std::find(providers_.begin(), providers_.end(), provider) != providers_.end()) return;
+  providers_.push_back(provider);
+}
+
+// A provider that looks a class up while it registers finds the providers
+// after it, never itself again.
+bool ClassRegistry::provide() const {
+  if (provided_ == providers_.size()) return false;
+  auto& self = const_cast<ClassRegistry&>(*this);
+  while (provided_ < providers_.size()) providers_[provided_++](self);
+  return true;
+}
+
+const ClassRegistry::ClassInfo* ClassRegistry::info(const std::string& name) const {
+  auto found = classes_.find(name);
+  if (found == classes_.end() && provide()) found = classes_.find(name);
+  return found == classes_.end() ? nullptr : &found->second;
+}
+
 ClassRegistry& ClassRegistry::shared() {
   static NoDestructor<ClassRegistry> registry;
   return *registry;
@@ -75,37 +101,37 @@ void ClassRegistry::put(const std::string& name, const std::string& base, Factor
 }
 
 ClassRegistry::ClassInfo& ClassRegistry::existing(const std::string& name) {
-  auto found = classes_.find(name);
-  if (found == classes_.end()) throw std::logic_error("class \"" + name + "\" is not registered");
-  return found->second;
+  auto* found = info(name);
+  if (!found) throw std::logic_error("class \"" + name + "\" is not registered");
+  return const_cast<ClassInfo&>(*found);
 }
 
-bool ClassRegistry::hasClass(const std::string& name) const { return classes_.count(name) != 0; }
+bool ClassRegistry::hasClass(const std::string& name) const { return info(name) != nullptr; }
 
 bool ClassRegistry::canMake(const std::string& name) const {
-  auto found = classes_.find(name);
-  return found != classes_.end() && found->second.factory != nullptr;
+  auto* found = info(name);
+  return found && found->factory != nullptr;
 }
 
 std::shared_ptr<Object> ClassRegistry::make(const std::string& name) const {
-  auto found = classes_.find(name);
-  if (found == classes_.end() || !found->second.factory) return nullptr;
-  return found->second.factory();
+  auto* found = info(name);
+  if (!found || !found->factory) return nullptr;
+  return found->factory();
 }
 
 std::optional<std::string> ClassRegistry::baseOf(const std::string& name) const {
-  auto found = classes_.find(name);
-  if (found == classes_.end() || found->second.base.empty()) return std::nullopt;
-  return found->second.base;
+  auto* found = info(name);
+  if (!found || found->base.empty()) return std::nullopt;
+  return found->base;
 }
 
 bool ClassRegistry::isSubclass(const std::string& name, const std::string& base) const {
   std::set<std::string> seen;  // a cycle of bases ends the walk
   for (std::string at = name; !at.empty() && seen.insert(at).second;) {
     if (at == base) return true;
-    auto found = classes_.find(at);
-    if (found == classes_.end()) return false;
-    at = found->second.base;
+    auto* found = info(at);
+    if (!found) return false;
+    at = found->base;
   }
   return false;
 }
@@ -113,13 +139,16 @@ bool ClassRegistry::isSubclass(const std::string& name, const std::string& base)
 template <class Member>
 const Member* ClassRegistry::find(const std::string& className, const std::string& key,
                                   std::map<std::string, Member> ClassInfo::*table) const {
-  std::set<std::string> seen;
-  for (std::string at = className; !at.empty() && seen.insert(at).second;) {
-    auto found = classes_.find(at);
-    if (found == classes_.end()) return nullptr;
-    const auto& members = found->second.*table;
-    if (auto member = members.find(key); member != members.end()) return &member->second;
-    at = found->second.base;
+  // A member a provider adds to a class registered before it counts too.
+  for (bool again = true; again; again = provide()) {
+    std::set<std::string> seen;
+    for (std::string at = className; !at.empty() && seen.insert(at).second;) {
+      auto found = classes_.find(at);
+      if (found == classes_.end()) break;
+      const auto& members = found->second.*table;
+      if (auto member = members.find(key); member != members.end()) return &member->second;
+      at = found->second.base;
+    }
   }
   return nullptr;
 }

@@ -7,8 +7,13 @@
 // walks up the chain, so a member added to a base later is seen by every
 // subclass.
 //
-// Registration is explicit (kit::registerUIClasses(), the framework's own
-// function): no static initialisers that a linker may drop.
+// Registration is explicit: no static initialisers that a linker may drop.
+// A library whose classes nibs name adds a provider, a function that
+// registers them; before a lookup (of a class or a member) fails, the
+// registry runs each provider not run yet, once. Kit's own classes
+// (kit::registerUIClasses()) are the first provider, so a nib may name them
+// without anyone registering them first. A lookup that still finds nothing
+// fails as before: a nib naming such a class is a NibError.
 //
 // Threading: main thread only, like all of kit/ui.
 //
@@ -102,8 +107,13 @@ class ClassRegistry {
 
   template <class T>
   class Builder;
+  using Provider = void (*)(ClassRegistry& registry);
 
   static ClassRegistry& shared();
+
+  // Adds a provider (once: the same one again changes nothing); it runs at
+  // the first lookup that would fail without it.
+  void addProvider(Provider provider);
 
   // Registers (or replaces, members included) a class. The base must be
   // registered by the time it is looked up, not now. An empty base: a root.
@@ -146,7 +156,11 @@ class ClassRegistry {
     std::map<std::string, PropertyInfo> properties;
   };
   friend class NoDestructor<ClassRegistry>;
-  ClassRegistry() = default;
+  ClassRegistry();
+  // Runs the providers not run yet; false when there were none.
+  bool provide() const;
+  // The class, after the providers when it is not there yet; nullptr when none has it.
+  const ClassInfo* info(const std::string& name) const;
   void put(const std::string& name, const std::string& base, Factory factory);
   ClassInfo& existing(const std::string& name);
   template <class Member>
@@ -155,6 +169,9 @@ class ClassRegistry {
   static std::string demangle(const char* name);
 
   std::map<std::string, ClassInfo> classes_;
+  // Lookups are const; running a provider is what they may cause.
+  mutable std::vector<Provider> providers_;
+  mutable size_t provided_ = 0;
 };
 
 template <class T>
@@ -285,6 +302,8 @@ ClassRegistry::Builder<T> ClassRegistry::extend(const std::string& name) {
 
 // Registers every kit class a nib may name, and installs the nib loader of
 // ViewController. Safe to call more than once: only the first call acts.
+// The registry runs it by itself when a lookup needs it, and so does a
+// ViewController loading its nib; calling it is never needed.
 // The list of registration functions lives in kit/ui/UIClasses.cpp.
 void registerUIClasses();
 

@@ -2,15 +2,16 @@
 // DatePicker and VisualEffectView with what a nib may set on them (kit/ui/NIB.md).
 #include <chrono>
 #include <map>
-#include <regex>
 #include <set>
 
 #include "kit/ui/ClassRegistry.h"
 #include "kit/ui/DatePicker.h"
 #include "kit/ui/LayoutConstraint.h"
+#include "kit/ui/LayoutEvaluator.h"
 #include "kit/ui/Nib.h"
 #include "kit/ui/SegmentedControl.h"
 #include "kit/ui/VisualEffectView.h"
+#include "kit/ui/VisualFormat.h"
 
 namespace kit {
 
@@ -72,19 +73,25 @@ bool isEntryKey(const std::string& key) {
   return keys.count(key) != 0;
 }
 
+// The evaluator's forms only: anything else fails the nib rather than
+// being read as something it is not.
+void requireSupported(View& self, const LayoutConstraint& constraint) {
+  if (auto unsupported = unsupportedConstraint(constraint, &self))
+    throw NibError("unsupported constraint " + constraint.description() + ": " + *unsupported);
+}
+
 void addConstraintEntry(View& self, const json& entry, NibContext& context) {
   if (!entry.is_object()) throw NibError("each entry of \"constraints\" must be an object");
   if (member(entry, "visual")) {
     for (const auto& [key, value] : entry.items())
       if (key != "visual") throw NibError("a visual-format constraint entry takes no \"" + key + "\"");
     std::string format = stringMember(entry, "visual", "");
-    LayoutConstraint::ViewMap views;
-    static const std::regex names(R"(\[\s*([A-Za-z_][A-Za-z0-9_]*))");
-    for (std::sregex_iterator it(format.begin(), format.end(), names), end; it != end; ++it)
-      views[(*it)[1].str()] = item(self, (*it)[1].str(), context);
-    auto made = LayoutConstraint::constraintsWithVisualFormat(format, views);
-    if (made.empty()) throw NibError("unreadable visual format \"" + format + "\"");
-    for (auto& constraint : made) {
+    std::string error;
+    auto made = parseVisualFormat(
+        format, [&](const std::string& name) { return item(self, name, context); }, {}, error);
+    if (!made) throw NibError("unreadable visual format \"" + format + "\": " + error);
+    for (auto& constraint : *made) {
+      requireSupported(self, *constraint);
       self.addConstraint(constraint);
       context.addObject(constraint, std::nullopt);
     }
@@ -107,13 +114,17 @@ void addConstraintEntry(View& self, const json& entry, NibContext& context) {
   auto constraint = LayoutConstraint::constraintWithItem(
       first, firstAttribute, relation(stringMember(entry, "relation", "==")), second, secondAttribute,
       numberMember(entry, "multiplier", 1), numberMember(entry, "constant", 0));
-  constraint->setPriority(float(numberMember(entry, "priority", LayoutPriorityRequired)));
+  double priority = numberMember(entry, "priority", LayoutPriorityRequired);
+  if (!(priority >= 1 && priority <= LayoutPriorityRequired))
+    throw NibError("a constraint's \"priority\" lies in 1...1000");
+  constraint->setPriority(float(priority));
   constraint->setIdentifier(stringMember(entry, "identifier", ""));
   bool active = true;
   if (const json* value = member(entry, "active")) {
     if (!value->is_boolean()) throw NibError("a constraint's \"active\" must be a boolean");
     active = value->get<bool>();
   }
+  requireSupported(self, *constraint);
   if (active) self.addConstraint(constraint);
   std::optional<std::string> outlet;
   if (member(entry, "outlet")) outlet = stringMember(entry, "outlet", "");

@@ -1,7 +1,7 @@
 #pragma once
 // Layout constraints: "first.attribute = second.attribute × multiplier +
-// constant" between a view and its superview, a sibling or nothing, and the
-// small evaluator that turns them into frames during the layout pass.
+// constant" (or ≥, ≤) between a view and its superview, a sibling or
+// nothing, at a priority.
 //
 // A constraint is held by the view it is installed on (View::addConstraint,
 // or setActive, which installs it on the nearest common ancestor of its
@@ -9,22 +9,12 @@
 // valid while its view lives. Changing the constant marks the layout; the
 // next layout pass (or layoutIfNeeded) moves the views.
 //
-// The evaluator is no general solver. For each subview of the view being laid
-// out it resolves the horizontal axis (left/leading, right/trailing, centre-x,
-// width), then the vertical one (top, bottom, centre-y, height), from the
-// equal constraints that mention it:
-//   - a relation to the superview or to nothing solves the subview, whichever
-//     side of the constraint it stands on;
-//   - a relation between siblings solves its first item from its second, so
-//     "[a]-8-[b]" places b after a, and chains resolve in any order;
-//   - a length that no pair of edges fixes comes from the intrinsic content
-//     size (a label's height at the width the constraints give it), else the
-//     frame keeps its own; an axis no constraint mentions keeps the frame;
-//   - for two values of one attribute the higher priority wins (the later at
-//     equal priority); with all of min, max and length known, max yields.
-// Greater-or-equal and less-or-equal constraints are kept as values and not
-// evaluated. Relations to views other than the superview and siblings are
-// skipped.
+// The evaluator (kit/ui/LayoutEvaluator.h) solves equalities and
+// inequalities between a view and its superview or a sibling, and lengths
+// to constants, with priorities for the optional ones. A constraint of
+// another form is refused when it is installed (a log line), parsed from a
+// visual format (a log line and no constraints) or read from a nib (a
+// NibError), never read as something else.
 //
 // Threading: main thread only.
 //
@@ -89,11 +79,12 @@ class LayoutConstraint : public Object {
                                                               const std::shared_ptr<View>& second,
                                                               LayoutAttribute secondAttribute, double multiplier,
                                                               double constant);
-  // Superview pins and sibling spacing in the visual format language:
-  // "H:|-8-[v]-8-|", "V:|-80-[v]-0-|", "H:|[v]|", "V:|-N-[v]", "[a]-8-[b]",
-  // "[v(44)]", "|-[v]-|" (standard spacing: 20 to the superview, 8 between
-  // views); a number may be a metric's name. Unknown views, a missing
-  // superview or a malformed format log a line and give no constraints.
+  // Superview pins, sibling spacing and lengths in the visual format
+  // language (kit/ui/VisualFormat.h): "H:|-8-[v]-8-|", "V:|-80-[v]-0-|",
+  // "H:|[a][b]|", "[a]-(>=8)-[b]", "[v(44@750)]", "[a(==b)]", "|-[v]-|"
+  // (standard spacing: 20 to the superview, 8 between views); a number may
+  // be a metric's name. Unknown views, a missing superview, views that are
+  // not siblings or a malformed format log a line and give no constraints.
   static std::vector<std::shared_ptr<LayoutConstraint>> constraintsWithVisualFormat(const std::string& format,
                                                                                     const ViewMap& views,
                                                                                     const MetricMap& metrics = {});
@@ -112,6 +103,8 @@ class LayoutConstraint : public Object {
   LayoutPriority priority() const { return priority_; }
   void setPriority(LayoutPriority priority);
   const std::string& identifier() const { return identifier_; }
+  // "Label \"title\".top >= View.bottom + 8 @750 (id)", for logs.
+  std::string description() const;
   void setIdentifier(std::string identifier) { identifier_ = std::move(identifier); }
 
   // Active while installed on a view. Activating installs it on the nearest
@@ -138,10 +131,5 @@ class LayoutConstraint : public Object {
   std::string identifier_;
   std::weak_ptr<View> owner_;
 };
-
-// The layout pass's step for `container`: sets the frames of its subviews
-// from the constraints that mention them (see above). View::layoutIfNeeded
-// calls it before layoutSubviews.
-void applyConstraints(View& container);
 
 }  // namespace kit

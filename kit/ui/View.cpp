@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "kit/ui/LayoutConstraint.h"
+#include "kit/ui/LayoutEvaluator.h"
 #include "kit/ui/ViewController.h"
 #include "kit/ui/Window.h"
 

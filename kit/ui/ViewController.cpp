@@ -5,6 +5,7 @@
 #include "kit/foundation/Log.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/ui/Application.h"
+#include "kit/ui/ClassRegistry.h"
 #include "kit/ui/PopoverPresentationController.h"
 #include "kit/ui/Window.h"
 
@@ -57,10 +58,20 @@ std::shared_ptr<View> ViewController::view() {
 }
 
 void ViewController::loadView() {
-  if (nibName_ && installedNibLoader()) {
-    if (auto loaded = installedNibLoader()(*this, *nibName_, nibBundle_)) {
-      setView(std::move(loaded));
-      return;
+  if (nibName_) {
+    if (!installedNibLoader()) registerUIClasses();  // installs kit's loader
+    try {
+      if (auto loaded = installedNibLoader()(*this, *nibName_, nibBundle_)) {
+        setView(std::move(loaded));
+        return;
+      }
+      log("Error: " + describe() + " could not load its nib \"" + *nibName_ + "\": the loader gave no view");
+    } catch (const NibError& error) {
+      // A screen without its nib has none of its views or outlets: say so
+      // where the host's developer looks, rather than show an empty screen
+      // without a word.
+      log("Error: " + describe() + " could not load its nib \"" + *nibName_ + "\", so its view stays empty: " +
+          error.what());
     }
   }
   setView(std::make_shared<View>(Rect{{0, 0}, Application::shared().windowSize()}));

@@ -3,9 +3,10 @@
 // disappears, presents other controllers modally and holds child
 // controllers.
 //
-// The view is made on first access by loadView() (the nib named nibName()
-// when a nib loader is installed, else a plain View), then viewDidLoad()
-// runs once. Appearance callbacks follow the view joining or leaving a
+// The view is made on first access by loadView() (the nib named nibName(),
+// else a plain View), then viewDidLoad() runs once. A nib that fails to
+// load logs an "Error: … could not load its nib" line with the NibError's
+// message, and the controller gets a plain View. Appearance callbacks follow the view joining or leaving a
 // window (as the root's view, a child's view or by presentation); the
 // presenter of a full-screen controller gets them too, an alert's presenter
 // does not.
@@ -48,8 +49,8 @@ enum class StatusBarStyle { Default, LightContent };
 class ViewController : public Object {
  public:
   using Completion = std::function<void()>;
-  // Loads the nib of a controller; nullptr when it could not. Installed by
-  // the nib loader; without one, loadView makes a plain view.
+  // Loads the nib of a controller; nullptr or a NibError when it could not.
+  // Kit's nib loader (kit::installNibLoader) is installed on first need.
   using NibLoader =
       std::function<std::shared_ptr<View>(ViewController& owner, const std::string& nibName, const Bundle* bundle)>;
   static void setNibLoader(NibLoader loader);

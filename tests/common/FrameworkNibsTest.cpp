@@ -7,7 +7,7 @@
 #include "kit/foundation/Bundle.h"
 #include "kit/foundation/Settings.h"
 #include "kit/ui/Nib.h"
-#include "TavrinMedia/common/FrameworkClasses.h"
+#include "TavrinMedia/FrameworkClasses.h"
 #include "TavrinMedia/common/TNUnableToAssist.h"
 #include "tests/support/ScreenHelper.h"
 

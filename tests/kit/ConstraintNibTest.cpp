@@ -89,6 +89,53 @@ TEST_F(ConstraintNibTest, BadConstraintEntriesFailLoudly) {
   for (const char* entry : bad) EXPECT_THROW(load(entry), kit::NibError) << entry;
 }
 
+TEST_F(ConstraintNibTest, InequalitiesAndPrioritiesFromTheNibAreSolved) {
+  auto root = load(R"(
+      {"class": "View", "id": "a", "frame": [0, 0, 10, 10], "translatesAutoresizingMaskIntoConstraints": false,
+       "constraints": [{"visual": "H:|-[self(50)]-(>=8)-[b(50)]-|"}, {"visual": "V:|-(>=30)-[self(20@750)]"}]},
+      {"class": "View", "id": "b", "outlet": "panel", "frame": [0, 0, 10, 10],
+       "translatesAutoresizingMaskIntoConstraints": false,
+       "constraints": [
+         {"attribute": "height", "second": "a", "relation": "<=", "multiplier": 2},
+         {"attribute": "height", "second": null, "constant": 300, "priority": 250},
+         {"attribute": "top", "second": "a", "secondAttribute": "bottom", "relation": ">=", "constant": 8}]})");
+  ASSERT_TRUE(root);
+  root->layoutIfNeeded();
+  EXPECT_EQ(root->subviews()[0]->frame(), (kit::Rect{20, 30, 50, 20}));
+  EXPECT_EQ(owner->panel.lock()->frame(), (kit::Rect{250, 58, 50, 40}));
+}
+
+TEST_F(ConstraintNibTest, UnsupportedFormsFailTheNibWithTheReason) {
+  struct Case {
+    const char* constraints;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {R"({"attribute": "top", "second": null, "constant": 8})", "a position needs a second item"},
+      {R"({"attribute": "width", "second": "header", "secondAttribute": "height"})", "the horizontal axis to the vertical"},
+      {R"({"attribute": "leading", "second": "superview", "secondAttribute": "left"})", "mixes left/right"},
+      {R"({"attribute": "top", "second": "header", "secondAttribute": "height"})", "a position to a length"},
+      {R"({"attribute": "top", "second": "header", "multiplier": 0})", "multiplier cannot be 0"},
+      {R"({"attribute": "top", "second": "inner"})", "neither siblings"},
+      {R"({"first": "inner", "attribute": "width", "second": null, "constant": 5})", "does not see it"},
+      {R"({"attribute": "width", "second": null, "constant": 5, "priority": 0})", "lies in 1...1000"},
+      {R"({"visual": "H:[self]-8-[inner]"})", "not siblings"},
+      {R"({"visual": "H:[self(>=10@2000)]"})", "a priority lies in 1...1000"},
+  };
+  for (const auto& c : cases) {
+    std::string subviews = R"({"class": "View", "id": "header", "subviews": [{"class": "View", "id": "inner"}]},
+        {"class": "View", "constraints": [)" + std::string(c.constraints) + "]}";
+    try {
+      load(subviews);
+      ADD_FAILURE() << "loaded: " << c.constraints;
+    } catch (const kit::NibError& error) {
+      std::string what = error.what();
+      EXPECT_NE(what.find("nib \"Panel\""), std::string::npos) << what;
+      EXPECT_NE(what.find(c.reason), std::string::npos) << what;
+    }
+  }
+}
+
 TEST_F(ConstraintNibTest, ControlsFromTheNib) {
   auto root = load(R"(
       {"class": "SegmentedControl", "outlet": "tabs", "segments": ["FAQ", "History"], "selectedSegmentIndex": 0,

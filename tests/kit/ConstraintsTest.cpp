@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -137,7 +139,7 @@ TEST_F(ConstraintsTest, RelationsToSiblingsAndTheSuperview) {
   EXPECT_EQ(below->frame(), (Rect{170.5, 158, 54, 20}));
 }
 
-TEST_F(ConstraintsTest, TheHigherPriorityWinsAndInequalitiesAreNotEvaluated) {
+TEST_F(ConstraintsTest, TheHigherPriorityWinsAndInequalitiesHold) {
   auto strong = fixed(panel, LayoutAttribute::Width, 100);
   auto weak = fixed(panel, LayoutAttribute::Width, 300);
   weak->setPriority(kit::LayoutPriorityDefaultLow);
@@ -146,8 +148,162 @@ TEST_F(ConstraintsTest, TheHigherPriorityWinsAndInequalitiesAreNotEvaluated) {
                                                       LayoutAttribute::NotAnAttribute, 1, 500);
   LayoutConstraint::activateConstraints({strong, weak, atLeast});
   wall->layoutIfNeeded();
-  EXPECT_EQ(panel->frame(), (Rect{1, 2, 100, 40}));
-  EXPECT_EQ(atLeast->relation(), LayoutRelation::GreaterThanOrEqual);
+  EXPECT_EQ(panel->frame(), (Rect{1, 2, 100, 500}));
+  // Once met, an inequality leaves the frame alone.
+  atLeast->setConstant(20);
+  wall->layoutIfNeeded();
+  EXPECT_EQ(panel->frame(), (Rect{1, 2, 100, 500}));
+  strong->setActive(false);
+  wall->layoutIfNeeded();
+  EXPECT_EQ(panel->frame().size.width, 300);
+}
+
+// Two subviews a and b of a box 300 × 100; each case constrains them and
+// reads their frames. Axes no constraint mentions keep the frames' values.
+struct TableCase {
+  const char* name;
+  std::function<std::vector<std::shared_ptr<LayoutConstraint>>(const LayoutConstraint::ViewMap&)> constrain;
+  Rect a;
+  Rect b;
+};
+
+std::vector<std::shared_ptr<LayoutConstraint>> formats(const LayoutConstraint::ViewMap& views,
+                                                       std::initializer_list<const char*> texts) {
+  std::vector<std::shared_ptr<LayoutConstraint>> all;
+  for (const char* text : texts) {
+    auto made = LayoutConstraint::constraintsWithVisualFormat(text, views);
+    EXPECT_FALSE(made.empty()) << text;
+    all.insert(all.end(), made.begin(), made.end());
+  }
+  return all;
+}
+
+std::shared_ptr<LayoutConstraint> at(std::shared_ptr<LayoutConstraint> c, kit::LayoutPriority priority) {
+  c->setPriority(priority);
+  return c;
+}
+
+TEST(ConstraintTableTest, FramesFollowEqualitiesInequalitiesAndPriorities) {
+  using A = LayoutAttribute;
+  const std::vector<TableCase> cases = {
+      {"equal widths share the row",
+       [](auto& v) {
+         auto all = formats(v, {"H:|[a][b]|"});
+         all.push_back(relate(v.at("a"), A::Width, v.at("b"), A::Width, 1, 0));
+         return all;
+       },
+       {0, 10, 150, 20}, {150, 50, 150, 20}},
+      {"an at-least gap lets the far pin win", [](auto& v) { return formats(v, {"|-[a(50)]-(>=8)-[b(50)]-|"}); },
+       {20, 10, 50, 20}, {230, 50, 50, 20}},
+      {"an at-most gap pulls the view in", [](auto& v) { return formats(v, {"|-[a(50)]-(<=8)-[b(50)]"}); },
+       {20, 10, 50, 20}, {78, 50, 50, 20}},
+      {"a met at-least gap keeps the frame", [](auto& v) { return formats(v, {"H:[a]-(>=8)-[b]"}); },
+       {5, 10, 30, 20}, {100, 50, 40, 20}},
+      {"a lower priority gives way",
+       [](auto& v) { return formats(v, {"H:|-(20@250)-[a(100)]-(30)-|", "V:|-[b(>=60@750,<=40)]"}); },
+       {170, 10, 100, 20}, {100, 20, 40, 40}},
+      {"optional lengths at two priorities",
+       [](auto& v) {
+         return std::vector{at(fixed(v.at("a"), A::Width, 200), 500), at(fixed(v.at("a"), A::Width, 120), 750),
+                            at(fixed(v.at("b"), A::Height, 90), 1)};
+       },
+       {5, 10, 120, 20}, {100, 50, 40, 90}},
+      {"an equal width beside a fixed one, centred",
+       [](auto& v) {
+         return std::vector{fixed(v.at("a"), A::Width, 80), relate(v.at("b"), A::Width, v.at("a"), A::Width, 1, 0),
+                            relate(v.at("a"), A::CenterX, v.at("b"), A::CenterX, 1, 0),
+                            relate(v.at("b"), A::Trailing, v.at("box"), A::Trailing, 1, -10)};
+       },
+       {210, 10, 80, 20}, {210, 50, 80, 20}},
+      {"a view's length to a sibling's", [](auto& v) { return formats(v, {"V:|-0-[a(==b)]-0-[b]-0-|"}); },
+       {5, 0, 30, 50}, {100, 50, 40, 50}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto box = std::make_shared<kit::View>(Rect{0, 0, 300, 100});
+    auto a = std::make_shared<kit::View>(Rect{5, 10, 30, 20});
+    auto b = std::make_shared<kit::View>(Rect{100, 50, 40, 20});
+    box->addSubview(a);
+    box->addSubview(b);
+    kit::LogCapture capture;
+    LayoutConstraint::activateConstraints(c.constrain({{"a", a}, {"b", b}, {"box", box}}));
+    box->layoutIfNeeded();
+    EXPECT_EQ(a->frame(), c.a);
+    EXPECT_EQ(b->frame(), c.b);
+    EXPECT_TRUE(capture.lines().empty()) << capture.lines().front();
+  }
+}
+
+TEST(ConstraintTableTest, AnUnsatisfiablePairIsLoggedWithItsConstraintsAndTheRestHolds) {
+  auto box = std::make_shared<kit::View>(Rect{0, 0, 300, 100});
+  auto a = std::make_shared<kit::View>(Rect{5, 10, 30, 20});
+  a->setNibOutletName("tile");
+  box->addSubview(a);
+  auto narrow = fixed(a, LayoutAttribute::Width, 100);
+  auto wide = fixed(a, LayoutAttribute::Width, 200);
+  wide->setIdentifier("wide");
+  auto left = relate(a, LayoutAttribute::Leading, box, LayoutAttribute::Leading, 1, 12);
+  auto top = relate(a, LayoutAttribute::Top, box, LayoutAttribute::Top, 1, 4);
+  kit::LogCapture capture;
+  LayoutConstraint::activateConstraints({left, narrow, top, wide});
+  box->layoutIfNeeded();
+  ASSERT_EQ(capture.lines().size(), 1u);
+  const std::string line = capture.lines().front();
+  EXPECT_NE(line.find("unable to satisfy"), std::string::npos) << line;
+  EXPECT_NE(line.find("[View \"tile\".width == 100]"), std::string::npos) << line;
+  EXPECT_NE(line.find("[View \"tile\".width == 200 (wide)]"), std::string::npos) << line;
+  EXPECT_EQ(line.find("leading"), std::string::npos) << line;  // only the constraints that conflict
+  EXPECT_EQ(a->frame().origin, (kit::Point{12, 4}));
+  EXPECT_GE(a->frame().size.width, 100);
+  EXPECT_LE(a->frame().size.width, 200);
+  // Once one of them goes, the other holds and nothing is logged.
+  capture.clear();
+  wide->setActive(false);
+  box->layoutIfNeeded();
+  EXPECT_EQ(a->frame(), (Rect{12, 4, 100, 20}));
+  EXPECT_TRUE(capture.lines().empty());
+}
+
+TEST(ConstraintTableTest, UnsupportedFormsAreRefusedAndNeverReadAsOthers) {
+  using A = LayoutAttribute;
+  auto box = std::make_shared<kit::View>(Rect{0, 0, 300, 100});
+  auto a = std::make_shared<kit::View>(Rect{5, 10, 30, 20});
+  auto b = std::make_shared<kit::View>(Rect{100, 50, 40, 20});
+  auto inner = std::make_shared<kit::View>(Rect{1, 1, 5, 5});
+  box->addSubview(a);
+  box->addSubview(b);
+  b->addSubview(inner);
+  struct Refused {
+    const char* why;
+    std::shared_ptr<LayoutConstraint> constraint;
+  };
+  const std::vector<Refused> refused = {
+      {"relates a position to a length", relate(a, A::Leading, b, A::Width, 1, 0)},
+      {"relates the horizontal axis to the vertical one", relate(a, A::Width, b, A::Height, 1, 0)},
+      {"mixes left/right with leading/trailing", relate(a, A::Left, b, A::Trailing, 1, 0)},
+      {"a position needs a second item", fixed(a, A::Top, 8)},
+      {"a position's multiplier cannot be 0", relate(a, A::Top, b, A::Top, 0, 8)},
+      {"neither siblings nor a view and its superview", relate(a, A::Top, inner, A::Top, 1, 0)},
+      {"must be finite", fixed(a, A::Width, std::nan(""))},
+  };
+  for (const auto& r : refused) {
+    kit::LogCapture capture;
+    r.constraint->setActive(true);
+    EXPECT_FALSE(r.constraint->isActive()) << r.why;
+    ASSERT_EQ(capture.lines().size(), 1u) << r.why;
+    EXPECT_NE(capture.lines().front().find(r.why), std::string::npos) << capture.lines().front();
+  }
+  box->layoutIfNeeded();
+  EXPECT_EQ(a->frame(), (Rect{5, 10, 30, 20}));
+
+  // The visual format refuses what it cannot say, with a line each.
+  kit::LogCapture capture;
+  const LayoutConstraint::ViewMap views{{"a", a}, {"b", b}, {"inner", inner}};
+  for (const char* text : {"H:[a]-8-[inner]", "H:[a(==inner)]", "H:[a(50@0)]", "H:[a(50@1001)]", "H:|-(>=)-[a]",
+                           "H:[a(=50)]", "H:[a]-(8@)-[b]", "D:[a]"}) {
+    EXPECT_TRUE(LayoutConstraint::constraintsWithVisualFormat(text, views).empty()) << text;
+  }
+  EXPECT_EQ(capture.lines().size(), 8u);
 }
 
 TEST_F(ConstraintsTest, ActivationInstallsOnTheNearestCommonAncestor) {
@@ -157,7 +313,7 @@ TEST_F(ConstraintsTest, ActivationInstallsOnTheNearestCommonAncestor) {
   wall->addSubview(sibling);
   auto own = fixed(panel, LayoutAttribute::Width, 10);
   auto toSuper = relate(inner, LayoutAttribute::Top, panel, LayoutAttribute::Top, 1, 0);
-  auto across = relate(inner, LayoutAttribute::Top, sibling, LayoutAttribute::Top, 1, 0);
+  auto across = relate(panel, LayoutAttribute::Top, sibling, LayoutAttribute::Top, 1, 0);
   LayoutConstraint::activateConstraints({own, toSuper, across});
   EXPECT_EQ(own->owner(), panel);
   EXPECT_EQ(toSuper->owner(), panel);
@@ -174,6 +330,11 @@ TEST_F(ConstraintsTest, ActivationInstallsOnTheNearestCommonAncestor) {
   apart->setActive(true);
   EXPECT_FALSE(apart->isActive());
   EXPECT_EQ(capture.lines().size(), 1u);
+  // Cousins share an ancestor, but the evaluator relates siblings only.
+  auto cousins = relate(inner, LayoutAttribute::Top, sibling, LayoutAttribute::Top, 1, 0);
+  cousins->setActive(true);
+  EXPECT_FALSE(cousins->isActive());
+  EXPECT_EQ(capture.lines().size(), 2u);
 }
 
 TEST_F(ConstraintsTest, TheViewOwnsItsConstraintsSoAWeakOutletStaysValid) {

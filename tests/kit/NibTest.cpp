@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kit/foundation/Bundle.h"
+#include "kit/foundation/Log.h"
 #include "kit/foundation/Settings.h"
 #include "kit/ui/ActivityIndicator.h"
 #include "kit/ui/Button.h"
@@ -279,6 +280,51 @@ TEST_F(NibTest, MissingOrMalformedFilesThrow) {
   } catch (const kit::NibError& error) {
     EXPECT_NE(std::string(error.what()).find("nib \"Broken\""), std::string::npos);
   }
+  std::filesystem::remove_all(dir);
+}
+
+int unrelatedProviderRuns = 0;
+void provideUnrelatedClass(kit::ClassRegistry& registry) {
+  ++unrelatedProviderRuns;
+  registry.registerClass<kit::View>("NibTestProvided", "View");
+}
+
+TEST_F(NibTest, AClassNobodyRegisteredFailsNamingTheNibAndTheClassAndItsControllerSaysSo) {
+  kit::ClassRegistry::shared().addProvider(&provideUnrelatedClass);
+  auto dir = std::filesystem::temp_directory_path() / ("nibtest-class-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "nibs");
+  {
+    std::ofstream(dir / "nibs" / "Shop.json")
+        << R"({"objects": [{"class": "View", "subviews": [{"class": "NibTestProvided"}, {"class": "NibTestNobody"}]}]})";
+  }
+  kit::settings::set("KIT_RESOURCE_DIR", dir.string());
+  auto nib = kit::Nib::nibWithNibName("Shop", kit::Bundle::bundleForClass());
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    try {
+      nib->instantiateWithOwner(nullptr);
+      ADD_FAILURE() << "a nib with an unregistered class loaded";
+    } catch (const kit::NibError& error) {
+      std::string message = error.what();
+      EXPECT_NE(message.find("nib \"Shop\""), std::string::npos) << message;
+      EXPECT_NE(message.find("objects[0].subviews[1]"), std::string::npos) << message;
+      EXPECT_NE(message.find("unknown class \"NibTestNobody\""), std::string::npos) << message;
+    }
+  }
+  // The provider gave what it has, once, before the lookup failed.
+  EXPECT_EQ(unrelatedProviderRuns, 1);
+  EXPECT_TRUE(kit::ClassRegistry::shared().canMake("NibTestProvided"));
+
+  // A controller of that nib logs it loudly and is left with a plain view.
+  kit::LogCapture capture;
+  auto controller = std::make_shared<kit::ViewController>("Shop", &kit::Bundle::bundleForClass());
+  auto view = controller->view();
+  ASSERT_TRUE(view);
+  EXPECT_TRUE(view->subviews().empty());
+  ASSERT_EQ(capture.lines().size(), 1u);
+  const std::string line = capture.lines().front();
+  EXPECT_EQ(line.rfind("Error: ", 0), 0u) << line;
+  EXPECT_NE(line.find("could not load its nib \"Shop\""), std::string::npos) << line;
+  EXPECT_NE(line.find("unknown class \"NibTestNobody\""), std::string::npos) << line;
   std::filesystem::remove_all(dir);
 }
 

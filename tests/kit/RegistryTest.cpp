@@ -54,6 +54,27 @@ TEST_F(RegistryTest, MakesObjectsByNameAndKnowsTheChain) {
     EXPECT_TRUE(registry.canMake(name)) << name;
 }
 
+int lateProviderRuns = 0;
+void provideLateMembers(kit::ClassRegistry& registry) {
+  ++lateProviderRuns;
+  // A provider that looks up what nobody has meets no provider again, itself included.
+  EXPECT_FALSE(registry.hasClass("RegistryNowhere"));
+  registry.extend<Base>("RegistryBase").integerProperty("late", [](Base& b, long long v) { b.value = int(v); });
+  registry.registerClass<Derived>("RegistryLate", "RegistryDerived");
+}
+
+TEST_F(RegistryTest, AProviderRunsOnceAtTheFirstLookupThatNeedsIt) {
+  registry.addProvider(&provideLateMembers);
+  registry.addProvider(&provideLateMembers);  // the same again: still one
+  EXPECT_EQ(lateProviderRuns, 0);
+  EXPECT_TRUE(registry.findProperty("RegistryDerived", "late"));  // a member it adds counts
+  EXPECT_EQ(lateProviderRuns, 1);
+  EXPECT_TRUE(registry.isSubclass("RegistryLate", "View"));
+  EXPECT_FALSE(registry.hasClass("RegistryNowhere"));
+  EXPECT_FALSE(registry.findOutlet("RegistryDerived", "nowhere"));
+  EXPECT_EQ(lateProviderRuns, 1);
+}
+
 TEST_F(RegistryTest, SubclassesInheritOutletsPropertiesAndMembersAddedLater) {
   EXPECT_TRUE(registry.findOutlet("RegistryDerived", "label"));
   EXPECT_TRUE(registry.findProperty("RegistryDerived", "frame"));   // from View

@@ -12,7 +12,7 @@
 #include "kit/ui/Testing.h"
 #include "kit/ui/TextField.h"
 #include "TavrinMedia/common/ColorHex.h"
-#include "TavrinMedia/common/FrameworkClasses.h"
+#include "TavrinMedia/FrameworkClasses.h"
 #include "TavrinMedia/marketresearch/TNCreateProfileViewController.h"
 #include "TavrinMedia/marketresearch/TNEnterEmailViewController.h"
 #include "TavrinMedia/marketresearch/TNGetStartedViewController.h"

@@ -11,7 +11,7 @@
 #include "kit/ui/Animation.h"
 #include "kit/ui/Testing.h"
 #include "TavrinMedia/client/TavrinRestAPI.h"
-#include "TavrinMedia/common/FrameworkClasses.h"
+#include "TavrinMedia/FrameworkClasses.h"
 #include "TavrinMedia/marketresearch/TNMarketResearchViewController.h"
 #include "tests/client/ClientTestSupport.h"
 #include "tests/marketresearch/MarketResearchTestPeer.h"

@@ -8,7 +8,7 @@
 
 #include "kit/foundation/Settings.h"
 #include "kit/ui/ViewDump.h"
-#include "TavrinMedia/common/FrameworkClasses.h"
+#include "TavrinMedia/FrameworkClasses.h"
 #include "TavrinMedia/marketresearch/TNMarketResearchViewController.h"
 #include "TavrinMedia/marketresearch/TNProfileBaseViewController.h"
 #include "tests/marketresearch/MarketResearchTestPeer.h"

@@ -20,7 +20,7 @@
 #include "kit/ui/Image.h"
 #include "kit/ui/Nib.h"
 #include "TavrinMedia/common/ColorHex.h"
-#include "TavrinMedia/common/FrameworkClasses.h"
+#include "TavrinMedia/FrameworkClasses.h"
 #include "TavrinMedia/model/TNCategory.h"
 #include "TavrinMedia/model/TNColorCustomization.h"
 #include "TavrinMedia/model/TNProfile.h"

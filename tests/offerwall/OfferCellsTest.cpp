@@ -15,7 +15,7 @@
 #include "kit/ui/Nib.h"
 #include "kit/ui/ViewController.h"
 #include "TavrinMedia/common/ColorHex.h"
-#include "TavrinMedia/common/FrameworkClasses.h"
+#include "TavrinMedia/FrameworkClasses.h"
 #include "TavrinMedia/marketresearch/TNSurveyCollectionViewCell.h"
 #include "TavrinMedia/model/TNOffer.h"
 #include "TavrinMedia/model/TNProfile.h"

@@ -18,7 +18,7 @@
 #include "kit/ui/PopoverPresentationController.h"
 #include "kit/ui/Testing.h"
 #include "kit/ui/VisualEffectView.h"
-#include "TavrinMedia/common/FrameworkClasses.h"
+#include "TavrinMedia/FrameworkClasses.h"
 #include "TavrinMedia/common/ImageViewNetworking.h"
 #include "TavrinMedia/model/TNCategory.h"
 #include "TavrinMedia/model/TNOffer.h"

@@ -16,7 +16,7 @@
 #include "kit/ui/Nib.h"
 #include "TavrinMedia/client/TavrinRestAPI.h"
 #include "TavrinMedia/common/ColorHex.h"
-#include "TavrinMedia/common/FrameworkClasses.h"
+#include "TavrinMedia/FrameworkClasses.h"
 #include "TavrinMedia/common/ImageViewNetworking.h"
 #include "TavrinMedia/model/TNColorCustomization.h"
 #include "TavrinMedia/model/TNOffer.h"

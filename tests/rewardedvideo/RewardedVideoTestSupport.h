@@ -22,7 +22,7 @@
 #include "kit/system/Reachability.h"
 #include "kit/ui/Testing.h"
 #include "TavrinMedia/client/TavrinRestAPI.h"
-#include "TavrinMedia/common/FrameworkClasses.h"
+#include "TavrinMedia/FrameworkClasses.h"
 #include "TavrinMedia/rewardedvideo/TNRewardedVideoViewController.h"
 #include "service/StandInService.h"
 #include "tests/client/ClientTestSupport.h"

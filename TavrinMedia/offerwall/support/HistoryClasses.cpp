@@ -1,5 +1,5 @@
 #include "kit/ui/ClassRegistry.h"
-#include "TavrinMedia/common/FrameworkClassGroups.h"
+#include "TavrinMedia/FrameworkClassGroups.h"
 #include "TavrinMedia/offerwall/support/TNHistoryViewController.h"
 #include "TavrinMedia/offerwall/support/TNIncompleteTransactionCollectionViewCell.h"
 #include "TavrinMedia/offerwall/support/TNTransactionCollectionViewCell.h"

@@ -1,5 +1,5 @@
 #include "kit/ui/ClassRegistry.h"
-#include "TavrinMedia/common/FrameworkClassGroups.h"
+#include "TavrinMedia/FrameworkClassGroups.h"
 #include "TavrinMedia/offerwall/support/TNFAQViewController.h"
 #include "TavrinMedia/offerwall/support/TNQACollectionViewCell.h"
 #include "TavrinMedia/offerwall/support/TNQuestionCollectionViewCell.h"

@@ -26,7 +26,7 @@
 #include "kit/ui/TextView.h"
 #include "TavrinMedia/client/TavrinRestAPI.h"
 #include "TavrinMedia/common/ColorHex.h"
-#include "TavrinMedia/common/FrameworkClasses.h"
+#include "TavrinMedia/FrameworkClasses.h"
 #include "TavrinMedia/model/TNColorCustomization.h"
 #include "TavrinMedia/model/TNProfile.h"
 #include "TavrinMedia/model/TNTransaction.h"

@@ -16,7 +16,7 @@
 #include "kit/ui/LayoutConstraint.h"
 #include "kit/ui/Nib.h"
 #include "kit/ui/Testing.h"
-#include "TavrinMedia/common/FrameworkClasses.h"
+#include "TavrinMedia/FrameworkClasses.h"
 #include "TavrinMedia/offerwall/support/TNFAQViewController.h"
 #include "TavrinMedia/offerwall/support/TNQACollectionViewCell.h"
 #include "TavrinMedia/offerwall/support/TNQuestionCollectionViewCell.h"

@@ -14,7 +14,7 @@
 #include "kit/foundation/Settings.h"
 #include "kit/ui/Nib.h"
 #include "TavrinMedia/client/TavrinRestAPI.h"
-#include "TavrinMedia/common/FrameworkClasses.h"
+#include "TavrinMedia/FrameworkClasses.h"
 #include "TavrinMedia/model/TNTransaction.h"
 #include "TavrinMedia/offerwall/support/TNHistoryViewController.h"
 #include "TavrinMedia/offerwall/support/TNIncompleteTransactionCollectionViewCell.h"

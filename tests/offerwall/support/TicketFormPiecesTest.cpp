@@ -13,7 +13,7 @@
 #include "kit/ui/Image.h"
 #include "kit/ui/Nib.h"
 #include "kit/ui/Testing.h"
-#include "TavrinMedia/common/FrameworkClasses.h"
+#include "TavrinMedia/FrameworkClasses.h"
 #include "TavrinMedia/offerwall/support/HideErrorMessageNotification.h"
 #include "TavrinMedia/offerwall/support/TNCancelButtonView.h"
 #include "TavrinMedia/offerwall/support/TNChooseSubjectView.h"
