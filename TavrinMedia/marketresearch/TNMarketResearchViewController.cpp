@@ -1,5 +1,7 @@
 #include "TavrinMedia/marketresearch/TNMarketResearchViewController.h"
 
+#include "TavrinMedia/FrameworkClasses.h"
+
 #include <algorithm>
 #include <functional>
 #include <utility>
@@ -92,7 +94,10 @@ void removeWithItsConstraints(const std::shared_ptr<kit::View>& view) {
 
 TNMarketResearchViewController::TNMarketResearchViewController(std::optional<std::string> nibName,
                                                                const kit::Bundle* nibBundle)
-    : kit::ViewController(std::move(nibName), nibBundle ? nibBundle : &kit::Bundle::bundleForClass()) {}
+    : kit::ViewController(std::move(nibName), nibBundle ? nibBundle : &kit::Bundle::bundleForClass()) {
+  // The framework's classes need no call of the host's.
+  registerFrameworkClasses();
+}
 
 TNMarketResearchViewController::~TNMarketResearchViewController() = default;
 

@@ -1,5 +1,7 @@
 #include "TavrinMedia/rewardedvideo/TNRewardedVideoViewController.h"
 
+#include "TavrinMedia/FrameworkClasses.h"
+
 #include <utility>
 
 #include "kit/foundation/Bundle.h"
@@ -85,7 +87,10 @@ void TNRewardedVideoViewController::makeRewardedVideo(
 
 TNRewardedVideoViewController::TNRewardedVideoViewController(std::optional<std::string> nibName,
                                                              const kit::Bundle* nibBundle)
-    : kit::ViewController(std::move(nibName), nibBundle ? nibBundle : &kit::Bundle::bundleForClass()) {}
+    : kit::ViewController(std::move(nibName), nibBundle ? nibBundle : &kit::Bundle::bundleForClass()) {
+  // The framework's classes need no call of the host's.
+  registerFrameworkClasses();
+}
 
 void TNRewardedVideoViewController::registerClass(kit::ClassRegistry& registry) {
   using Self = TNRewardedVideoViewController;
