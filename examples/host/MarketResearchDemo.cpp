@@ -68,11 +68,11 @@ void answer(TNMarketResearchViewController& flow, std::size_t index) {
   const auto row = [](long item) { return kit::IndexPath::forItem(item, 0); };
   switch (index) {
     case 2: flow.answerChanged("gender", row(1)); break;
-    case 3: profile->setDob(kit::dateFrom({1988, 4, 12, 0, 0, 0})); break;
+    case 3: profile->setDob(kit::dateFrom({1988, 4, 12, 0, 0, 0}).value()); break;
     case 4: flow.answerChanged("marital", row(1)); break;
     case 5:
       flow.answerChanged("children", row(1));
-      flow.childDOBChanged(kit::dateFrom({2016, 9, 3, 0, 0, 0}));
+      flow.childDOBChanged(kit::dateFrom({2016, 9, 3, 0, 0, 0}).value());
       break;
     case 6: flow.answerChanged("hispanic", row(0)); break;
     case 7: flow.answerChanged("ethnic", row(2)); break;

@@ -32,6 +32,8 @@ class MarketResearchHost : public TNMarketResearchVCDelegate {
 
 class MarketResearchTest : public ServiceTest {
  protected:
+  // Animations and opened addresses of each test.
+  kit::TestRecorder recorder;
   static constexpr const char* kPub = "pubmr";
   static constexpr const char* kProfileId = "mr1";
 
@@ -42,7 +44,7 @@ class MarketResearchTest : public ServiceTest {
     kit::settings::clear("KIT_RESOURCE_DIR");
     TNMarketResearchViewControllerTestPeer::resetSharedProfileForTesting();
     kit::installManualClock();
-    kit::clearAnimationRecords();
+    recorder.clear();
     host = std::make_shared<MarketResearchHost>();
   }
   void TearDown() override {

@@ -26,10 +26,10 @@ IndexPath row(long item) { return IndexPath::forItem(item, 0); }
 
 void fill(TNSurveyProfile& p) {
   p.setGender(row(0));
-  p.setDob(kit::dateFrom({1992, 11, 5, 0, 0, 0}));
+  p.setDob(kit::dateFrom({1992, 11, 5, 0, 0, 0}).value());
   p.setMarital(row(0));
   p.setChildren(row(0));
-  p.setDob_child(kit::dateFrom({2019, 7, 14, 0, 0, 0}));
+  p.setDob_child(kit::dateFrom({2019, 7, 14, 0, 0, 0}).value());
   p.setHispanic(row(0));
   p.setEthnic(row(0));
   p.setPets(TNSurveyProfile::AnswerList{row(8)});
