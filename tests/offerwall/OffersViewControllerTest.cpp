@@ -25,10 +25,13 @@
 #include "TavrinMedia/offerwall/TNOfferTimeCompletedView.h"
 #include "TavrinMedia/offerwall/TNOffersViewController.h"
 #include "tests/client/ClientTestSupport.h"
+#include "tests/offerwall/OfferWallTestPeers.h"
 #include "tests/support/ScreenHelper.h"
 #include "tests/support/ServiceFixture.h"
 
 namespace {
+
+using tavrin::testing::peer;
 
 using tavrin::TNOffersViewController;
 using tavrin::TavrinRestAPI;
@@ -84,7 +87,7 @@ std::vector<std::string> offerOffsets(tavrin::service::StandInService& service, 
 
 std::vector<std::string> offerNames(const TNOffersViewController& wall) {
   std::vector<std::string> names;
-  for (const auto& offer : wall.offersList()) names.push_back(offer->offerName().value_or("?"));
+  for (const auto& offer : peer(wall).offersList()) names.push_back(offer->offerName().value_or("?"));
   return names;
 }
 
@@ -116,7 +119,7 @@ class OffersViewControllerTest : public tavrin::testing::ServiceTest {
   bool showAndSettle(tavrin::testing::ScreenHelper& screen, const std::shared_ptr<TNOffersViewController>& wall) {
     if (!screen.present(wall)) return false;
     return screen.pumpUntil([&] {
-      return !wall->loadingOffers() && !wall->loadingSurveys() && !wall->offersList().empty();
+      return !peer(wall).loadingOffers() && !peer(wall).loadingSurveys() && !peer(wall).offersList().empty();
     });
   }
 
@@ -173,14 +176,14 @@ TEST_F(OffersViewControllerTest, LoadTitlesTheHeaderAndListsTheFirstPage) {
   tavrin::testing::ScreenHelper screen;
   auto wall = makeWall();
   ASSERT_TRUE(showAndSettle(screen, wall)) << screen.dump();
-  EXPECT_EQ(wall->headerTitle()->text(), "Earn Coins");
-  auto list = wall->collectionView();
+  EXPECT_EQ(peer(wall).headerTitle()->text(), "Earn Coins");
+  auto list = peer(wall).collectionView();
   ASSERT_TRUE(list);
   screen.pump();
-  long above = wall->surveyList() ? long(wall->surveyList()->size()) : 0;
-  if (wall->shouldShowMakeProfileCard() && wall->profileSurveysToggle()) above = 1;
-  EXPECT_EQ(list->numberOfItemsInSection(0), above + long(wall->offersList().size()));
-  EXPECT_GE(wall->offset(), wall->offersList().size());
+  long above = peer(wall).surveyList() ? long(peer(wall).surveyList()->size()) : 0;
+  if (peer(wall).shouldShowMakeProfileCard() && peer(wall).profileSurveysToggle()) above = 1;
+  EXPECT_EQ(list->numberOfItemsInSection(0), above + long(peer(wall).offersList().size()));
+  EXPECT_GE(peer(wall).offset(), peer(wall).offersList().size());
   EXPECT_FALSE(screen.presentedAlert());
   EXPECT_TRUE(wall->view()->isUserInteractionEnabled());
 }
@@ -200,10 +203,10 @@ TEST_F(OffersViewControllerTest, FailedDetailsLoadNothingElse) {
     ++details;
   }
   EXPECT_EQ(details, 1);
-  EXPECT_EQ(wall->headerTitle()->text(), "");
+  EXPECT_EQ(peer(wall).headerTitle()->text(), "");
   EXPECT_FALSE(screen.presentedAlert());
   screen.pump();
-  EXPECT_EQ(wall->collectionView()->numberOfItemsInSection(0), 0);
+  EXPECT_EQ(peer(wall).collectionView()->numberOfItemsInSection(0), 0);
 }
 
 TEST_F(OffersViewControllerTest, NextPageIsAskedForWhenTheLastOfferIsFilled) {
@@ -233,11 +236,11 @@ TEST_F(OffersViewControllerTest, NextPageIsAskedForWhenTheLastOfferIsFilled) {
   }() + "]}"}, 1);
   ASSERT_TRUE(showAndSettle(screen, wall)) << screen.dump();
   screen.pump();
-  ASSERT_EQ(wall->offersList().size(), 30u);
-  EXPECT_EQ(wall->offset(), 30u);
-  ASSERT_TRUE(wall->moreOffersAvailable());
+  ASSERT_EQ(peer(wall).offersList().size(), 30u);
+  EXPECT_EQ(peer(wall).offset(), 30u);
+  ASSERT_TRUE(peer(wall).moreOffersAvailable());
   EXPECT_EQ(offerRequests(), std::vector<std::string>{"0"});
-  EXPECT_FALSE(wall->loadingOffers());
+  EXPECT_FALSE(peer(wall).loadingOffers());
   EXPECT_TRUE(log.contains("surveys request failed"));
   auto alert = screen.presentedAlert();
   ASSERT_TRUE(alert);
@@ -245,16 +248,16 @@ TEST_F(OffersViewControllerTest, NextPageIsAskedForWhenTheLastOfferIsFilled) {
   EXPECT_EQ(alert->message(), " Please check your internet and try again.");
 
   // Card at row 0 (the failed reply), so offer 28 is row 29 and the last offer row 30.
-  auto list = wall->collectionView();
-  ASSERT_TRUE(wall->shouldShowMakeProfileCard() && wall->profileSurveysToggle());
+  auto list = peer(wall).collectionView();
+  ASSERT_TRUE(peer(wall).shouldShowMakeProfileCard() && peer(wall).profileSurveysToggle());
   wall->cellForItemAtIndexPath(*list, kit::IndexPath::forItem(29, 0));
-  EXPECT_FALSE(wall->loadingOffers());
-  screen.scrollToBottom(wall->collectionView());
-  EXPECT_TRUE(wall->loadingOffers());
+  EXPECT_FALSE(peer(wall).loadingOffers());
+  screen.scrollToBottom(peer(wall).collectionView());
+  EXPECT_TRUE(peer(wall).loadingOffers());
   ASSERT_TRUE(screen.pumpUntil([&] { return offerRequests().size() == 2; }));
   EXPECT_EQ(offerRequests(), (std::vector<std::string>{"0", "30"}));
-  ASSERT_TRUE(screen.pumpUntil([&] { return !wall->loadingOffers(); }));
-  EXPECT_GT(wall->offersList().size(), 30u);
+  ASSERT_TRUE(screen.pumpUntil([&] { return !peer(wall).loadingOffers(); }));
+  EXPECT_GT(peer(wall).offersList().size(), 30u);
 }
 
 // One survey entry of the service's reply.
@@ -300,9 +303,9 @@ TEST_F(OffersViewControllerTest, FirstRowsFollowTheSurveyReply) {
     auto wall = makeWall(pub);
     ASSERT_TRUE(showAndSettle(screen, wall)) << screen.dump();
     screen.pump();
-    auto list = wall->collectionView();
+    auto list = peer(wall).collectionView();
     const long above = long(c.firstRows.size()) - 1;
-    EXPECT_EQ(list->numberOfItemsInSection(0), above + long(wall->offersList().size()));
+    EXPECT_EQ(list->numberOfItemsInSection(0), above + long(peer(wall).offersList().size()));
     EXPECT_EQ(bool(screen.presentedAlert()), c.status == 500);
     for (size_t r = 0; r < c.firstRows.size(); ++r) {
       auto cell = list->cellForItemAtIndexPath(kit::IndexPath::forItem(long(r), 0));
@@ -322,8 +325,8 @@ TEST_F(OffersViewControllerTest, FirstRowsFollowTheSurveyReply) {
         case Row::Offer: {
           auto offer = std::dynamic_pointer_cast<tavrin::TNOfferUICollectionViewCell>(cell);
           ASSERT_TRUE(offer) << "row " << r;
-          ASSERT_FALSE(wall->offersList().empty());
-          EXPECT_EQ(offer->offer(), wall->offersList().front());
+          ASSERT_FALSE(peer(wall).offersList().empty());
+          EXPECT_EQ(offer->offer(), peer(wall).offersList().front());
           break;
         }
       }
@@ -333,7 +336,7 @@ TEST_F(OffersViewControllerTest, FirstRowsFollowTheSurveyReply) {
           list->cellForItemAtIndexPath(kit::IndexPath::forItem(0, 0)));
       ASSERT_TRUE(card);
       // The data set's first page carries the special offer, rewarding 500.
-      EXPECT_TRUE(wall->isSpecialOfferAvailable());
+      EXPECT_TRUE(peer(wall).isSpecialOfferAvailable());
       EXPECT_EQ(card->creditsBtn()->titleForState(kit::ControlState::Normal), "Earn +500");
     }
   }
@@ -344,8 +347,8 @@ TEST_F(OffersViewControllerTest, CreditTapOpensTheOfferAddress) {
   auto wall = makeWall("pubtap");
   ASSERT_TRUE(showAndSettle(screen, wall)) << screen.dump();
   screen.pump();
-  const auto& first = wall->offersList().front();
-  for (const auto& cell : wall->collectionView()->visibleCells()) {
+  const auto& first = peer(wall).offersList().front();
+  for (const auto& cell : peer(wall).collectionView()->visibleCells()) {
     auto offerCell = std::dynamic_pointer_cast<tavrin::TNOfferUICollectionViewCell>(cell);
     if (!offerCell || offerCell->offer() != first) continue;
     ASSERT_TRUE(screen.tap(offerCell->creditsBtn())) << screen.dump();
@@ -373,7 +376,7 @@ TEST_F(OffersViewControllerTest, ActivationRefreshesOnlyTheWallTheRootPresents) 
     ASSERT_TRUE(screen.pumpUntil([&] { return log.contains("Currency count request failed"); }));
     kit::Application::shared().postDidBecomeActive();
     if (presented) {
-      ASSERT_TRUE(screen.pumpUntil([&] { return !wall->offersList().empty() && !wall->loadingSurveys(); }));
+      ASSERT_TRUE(screen.pumpUntil([&] { return !peer(wall).offersList().empty() && !peer(wall).loadingSurveys(); }));
       auto requests = service().requestsTo(offersPath);
       ASSERT_FALSE(requests.empty());
       auto offset = requests.front().params.find("offset");
@@ -390,7 +393,7 @@ TEST_F(OffersViewControllerTest, ItemSizesFollowTheWidth) {
   tavrin::testing::ScreenHelper screen;
   auto wall = makeWall("pubsize");
   wall->view();  // loads the nib
-  auto list = wall->collectionView();
+  auto list = peer(wall).collectionView();
   ASSERT_TRUE(list);
   auto& layout = *list->collectionViewLayout();
   struct Case {
@@ -409,7 +412,7 @@ TEST_F(OffersViewControllerTest, ItemSizesFollowTheWidth) {
   EXPECT_EQ(inset.left + inset.bottom + inset.right, 0);
   EXPECT_EQ(wall->minimumLineSpacingForSectionAtIndex(*list, layout, 0), 0);
   EXPECT_EQ(wall->minimumInteritemSpacingForSectionAtIndex(*list, layout, 0), 0);
-  screen.pumpUntil([&] { return !wall->loadingOffers() && !wall->loadingSurveys(); });
+  screen.pumpUntil([&] { return !peer(wall).loadingOffers() && !peer(wall).loadingSurveys(); });
 }
 
 TEST_F(OffersViewControllerTest, CloseButtonTellsTheHost) {
@@ -427,7 +430,7 @@ std::string surveysBody(int count) {
 }
 
 std::string cardTitle(tavrin::testing::ScreenHelper& screen, const TNOffersViewController& wall) {
-  auto list = wall.collectionView();
+  auto list = peer(wall).collectionView();
   screen.scrollTo(list, {0, 0});
   auto card = std::dynamic_pointer_cast<tavrin::TNSeperateCellCollectionViewCell>(
       list->cellForItemAtIndexPath(kit::IndexPath::forItem(0, 0)));
@@ -442,7 +445,7 @@ TEST_F(OffersViewControllerTest, CardTitleShowsTheSpecialOfferOnceReported) {
   auto wall = makeWall(pub);
   ASSERT_TRUE(showAndSettle(screen, wall)) << screen.dump();
   screen.pump();
-  EXPECT_FALSE(wall->isSpecialOfferAvailable());
+  EXPECT_FALSE(peer(wall).isSpecialOfferAvailable());
   EXPECT_EQ(cardTitle(screen, *wall), "Create a Survey Profile");
 
   service().clearScripts();
@@ -451,10 +454,10 @@ TEST_F(OffersViewControllerTest, CardTitleShowsTheSpecialOfferOnceReported) {
   for (const char* page : {"with the special offer", "without it"}) {
     SCOPED_TRACE(page);
     const size_t sent = offerOffsets(service(), pub).size();
-    screen.scrollToBottom(wall->collectionView());
-    ASSERT_TRUE(screen.pumpUntil([&] { return offerOffsets(service(), pub).size() == sent + 1 && !wall->loadingOffers(); }));
-    EXPECT_TRUE(wall->isSpecialOfferAvailable());
-    EXPECT_EQ(wall->specialOfferCurrencyCount(), 2500);
+    screen.scrollToBottom(peer(wall).collectionView());
+    ASSERT_TRUE(screen.pumpUntil([&] { return offerOffsets(service(), pub).size() == sent + 1 && !peer(wall).loadingOffers(); }));
+    EXPECT_TRUE(peer(wall).isSpecialOfferAvailable());
+    EXPECT_EQ(peer(wall).specialOfferCurrencyCount(), 2500);
     EXPECT_EQ(cardTitle(screen, *wall), "Earn +2500");  // no grouping
   }
 }
@@ -493,12 +496,12 @@ TEST_F(OffersViewControllerTest, SurveyReplyAfterTheFirstPageAsksForTheNextAtOnc
     tavrin::testing::ScreenHelper screen;
     auto wall = makeWall(pub);
     ASSERT_TRUE(screen.present(wall));
-    ASSERT_TRUE(screen.pumpUntil([&] { return offerOffsets(service(), pub).size() == 1 && !wall->loadingOffers(); }));
-    ASSERT_TRUE(wall->loadingSurveys()) << "the survey reply came first";
-    EXPECT_EQ(wall->moreOffersAvailable(), !c.lastPage);
+    ASSERT_TRUE(screen.pumpUntil([&] { return offerOffsets(service(), pub).size() == 1 && !peer(wall).loadingOffers(); }));
+    ASSERT_TRUE(peer(wall).loadingSurveys()) << "the survey reply came first";
+    EXPECT_EQ(peer(wall).moreOffersAvailable(), !c.lastPage);
     ASSERT_TRUE(screen.pumpUntil([&] {
-      return !wall->loadingSurveys() && !wall->loadingOffers() && offerOffsets(service(), pub).size() == c.offsets.size();
-    })) << wall->loadingSurveys() << wall->loadingOffers() << offerOffsets(service(), pub).size();
+      return !peer(wall).loadingSurveys() && !peer(wall).loadingOffers() && offerOffsets(service(), pub).size() == c.offsets.size();
+    })) << peer(wall).loadingSurveys() << peer(wall).loadingOffers() << offerOffsets(service(), pub).size();
     kit::RunLoop::main().runFor(0.2s);
     EXPECT_EQ(offerOffsets(service(), pub), c.offsets);
   }
@@ -525,8 +528,8 @@ TEST_F(OffersViewControllerTest, EachFailureLogsItsLineAndAlerts) {
     auto wall = makeWall(pub);
     ASSERT_TRUE(screen.present(wall));
     ASSERT_TRUE(screen.pumpUntil([&] {
-      return log.contains(c.line) && !wall->loadingOffers() && !wall->loadingSurveys() && screen.presentedAlert();
-    })) << log.contains(c.line) << wall->loadingOffers() << wall->loadingSurveys() << bool(screen.presentedAlert());
+      return log.contains(c.line) && !peer(wall).loadingOffers() && !peer(wall).loadingSurveys() && screen.presentedAlert();
+    })) << log.contains(c.line) << peer(wall).loadingOffers() << peer(wall).loadingSurveys() << bool(screen.presentedAlert());
     auto alert = screen.presentedAlert();
     EXPECT_EQ(alert->title(), "No Connection");
     EXPECT_EQ(alert->message(), " Please check your internet and try again.");
@@ -544,15 +547,15 @@ TEST_F(OffersViewControllerTest, TapsDoNothingWhileARequestIsPending) {
   tavrin::testing::ScreenHelper screen;
   auto wall = makeWall(pub);
   ASSERT_TRUE(screen.present(wall));
-  ASSERT_TRUE(screen.pumpUntil([&] { return wall->loadingOffers(); }));
-  EXPECT_TRUE(wall->activityIndicator()->isAnimating());
+  ASSERT_TRUE(screen.pumpUntil([&] { return peer(wall).loadingOffers(); }));
+  EXPECT_TRUE(peer(wall).activityIndicator()->isAnimating());
   EXPECT_FALSE(wall->view()->isUserInteractionEnabled());
   for (const char* outlet : {"closeBtn", "btnFilter", "btnSupport"}) EXPECT_FALSE(screen.tapOutlet(outlet)) << outlet;
   EXPECT_EQ(host_->closes, 0);
-  EXPECT_FALSE(wall->filterVC());
-  EXPECT_FALSE(wall->supportVC());
-  ASSERT_TRUE(screen.pumpUntil([&] { return !wall->loadingOffers() && !wall->loadingSurveys(); }));
-  EXPECT_FALSE(wall->activityIndicator()->isAnimating());
+  EXPECT_FALSE(peer(wall).filterVC());
+  EXPECT_FALSE(peer(wall).supportVC());
+  ASSERT_TRUE(screen.pumpUntil([&] { return !peer(wall).loadingOffers() && !peer(wall).loadingSurveys(); }));
+  EXPECT_FALSE(peer(wall).activityIndicator()->isAnimating());
   EXPECT_TRUE(screen.tapOutlet("closeBtn"));
   EXPECT_EQ(host_->closes, 1);
 }
@@ -583,20 +586,20 @@ TEST_F(OffersViewControllerTest, ColoursApplyOnlyWithACustomization) {
     tavrin::testing::ScreenHelper screen;
     auto wall = makeWall(pub);
     auto view = wall->view();  // the nib's colours, before any reply
-    const auto headerBG = wall->headerView()->backgroundColor();
-    const auto titleColour = wall->headerTitle()->textColor();
-    const auto tint = wall->btnFilter()->tintColor();
+    const auto headerBG = peer(wall).headerView()->backgroundColor();
+    const auto titleColour = peer(wall).headerTitle()->textColor();
+    const auto tint = peer(wall).btnFilter()->tintColor();
     const auto wallBG = view->backgroundColor();
     ASSERT_TRUE(showAndSettle(screen, wall)) << screen.dump();
     screen.pump();
-    ASSERT_TRUE(wall->profile());
+    ASSERT_TRUE(peer(wall).profile());
     const bool applied = !c.customization.empty();
-    EXPECT_EQ(bool(wall->profile()->colorCustomization()), applied);
-    EXPECT_EQ(wall->headerView()->backgroundColor(), applied ? colorFromHex("#112233") : headerBG);
-    EXPECT_EQ(wall->headerTitle()->textColor(), applied ? *colorFromHex("#445566") : titleColour);
-    for (const auto& button : {wall->btnFilter(), wall->closeBtn(), wall->btnSupport()})
+    EXPECT_EQ(bool(peer(wall).profile()->colorCustomization()), applied);
+    EXPECT_EQ(peer(wall).headerView()->backgroundColor(), applied ? colorFromHex("#112233") : headerBG);
+    EXPECT_EQ(peer(wall).headerTitle()->textColor(), applied ? *colorFromHex("#445566") : titleColour);
+    for (const auto& button : {peer(wall).btnFilter(), peer(wall).closeBtn(), peer(wall).btnSupport()})
       EXPECT_EQ(button->tintColor(), applied ? *colorFromHex("#778899") : tint);
-    EXPECT_EQ(bool(wall->collectionView()->backgroundView()), c.backgroundImage);
+    EXPECT_EQ(bool(peer(wall).collectionView()->backgroundView()), c.backgroundImage);
     EXPECT_EQ(view->backgroundColor(), applied && !c.backgroundImage ? colorFromHex("#ABCDEF") : wallBG);
   }
 }
@@ -628,9 +631,9 @@ TEST_F(OffersViewControllerTest, RepliesOfAnEarlierGenerationChangeNothing) {
     auto wall = makeWall(pub);
     ASSERT_TRUE(showAndSettle(screen, wall)) << screen.dump();
     screen.pump();
-    ASSERT_TRUE(wall->moreOffersAvailable());
-    ASSERT_FALSE(wall->isSpecialOfferAvailable());
-    ASSERT_TRUE(wall->shouldShowMakeProfileCard());
+    ASSERT_TRUE(peer(wall).moreOffersAvailable());
+    ASSERT_FALSE(peer(wall).isSpecialOfferAvailable());
+    ASSERT_TRUE(peer(wall).shouldShowMakeProfileCard());
 
     // The first reset's replies come soon, the second's late.
     service().clearScripts();
@@ -650,24 +653,24 @@ TEST_F(OffersViewControllerTest, RepliesOfAnEarlierGenerationChangeNothing) {
     wall->refreshSurveysAndOffers();
     // Its requests take the first scripts before the second reset sends its own.
     ASSERT_TRUE(screen.pumpUntil([&] { return received(1); }));
-    ASSERT_TRUE(wall->loadingOffers() && wall->loadingSurveys());
+    ASSERT_TRUE(peer(wall).loadingOffers() && peer(wall).loadingSurveys());
     wall->refreshSurveysAndOffers();  // sends its own requests, though the first reset's are pending
 
     auto unchanged = [&] {
-      EXPECT_TRUE(wall->offersList().empty());
-      ASSERT_TRUE(wall->surveyList());
-      EXPECT_TRUE(wall->surveyList()->empty());
-      EXPECT_EQ(wall->offset(), 0u);
-      EXPECT_TRUE(wall->moreOffersAvailable());
-      EXPECT_FALSE(wall->isSpecialOfferAvailable());
-      EXPECT_EQ(wall->specialOfferCurrencyCount(), 0);
-      EXPECT_TRUE(wall->shouldShowMakeProfileCard());
-      EXPECT_TRUE(wall->loadingOffers());
-      EXPECT_TRUE(wall->loadingSurveys());
-      EXPECT_TRUE(wall->activityIndicator()->isAnimating());
+      EXPECT_TRUE(peer(wall).offersList().empty());
+      ASSERT_TRUE(peer(wall).surveyList());
+      EXPECT_TRUE(peer(wall).surveyList()->empty());
+      EXPECT_EQ(peer(wall).offset(), 0u);
+      EXPECT_TRUE(peer(wall).moreOffersAvailable());
+      EXPECT_FALSE(peer(wall).isSpecialOfferAvailable());
+      EXPECT_EQ(peer(wall).specialOfferCurrencyCount(), 0);
+      EXPECT_TRUE(peer(wall).shouldShowMakeProfileCard());
+      EXPECT_TRUE(peer(wall).loadingOffers());
+      EXPECT_TRUE(peer(wall).loadingSurveys());
+      EXPECT_TRUE(peer(wall).activityIndicator()->isAnimating());
       EXPECT_FALSE(wall->view()->isUserInteractionEnabled());
       EXPECT_FALSE(screen.presentedAlert());
-      EXPECT_EQ(wall->numberOfItemsInSection(*wall->collectionView(), 0), 1);  // the card only
+      EXPECT_EQ(wall->numberOfItemsInSection(*peer(wall).collectionView(), 0), 1);  // the card only
     };
     unchanged();
     kit::RunLoop::main().runFor(1.2s);  // the first reset's replies arrive, the second's not yet
@@ -677,15 +680,15 @@ TEST_F(OffersViewControllerTest, RepliesOfAnEarlierGenerationChangeNothing) {
     EXPECT_FALSE(log.contains("offers request failed"));
     EXPECT_FALSE(log.contains("surveys request failed"));
 
-    ASSERT_TRUE(screen.pumpUntil([&] { return !wall->loadingOffers() && !wall->loadingSurveys(); }));
+    ASSERT_TRUE(screen.pumpUntil([&] { return !peer(wall).loadingOffers() && !peer(wall).loadingSurveys(); }));
     screen.pump();
     EXPECT_EQ(offerNames(*wall), (std::vector<std::string>{"Fresh 0", "Fresh 1"}));
-    EXPECT_EQ(wall->offset(), 2u);
-    EXPECT_FALSE(wall->isSpecialOfferAvailable());
-    EXPECT_FALSE(wall->activityIndicator()->isAnimating());
+    EXPECT_EQ(peer(wall).offset(), 2u);
+    EXPECT_FALSE(peer(wall).isSpecialOfferAvailable());
+    EXPECT_FALSE(peer(wall).activityIndicator()->isAnimating());
     EXPECT_TRUE(wall->view()->isUserInteractionEnabled());
     EXPECT_FALSE(screen.presentedAlert());
-    EXPECT_EQ(wall->numberOfItemsInSection(*wall->collectionView(), 0), 3);
+    EXPECT_EQ(wall->numberOfItemsInSection(*peer(wall).collectionView(), 0), 3);
   }
 }
 
