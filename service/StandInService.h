@@ -14,8 +14,10 @@
 //   for (auto& [from, to] : service.routes()) kit::URLLoader::addRoute(from, to);
 //   service.script("GET", kServiceHost, "/adwall/categories.json", {.status = 500});
 //   ... service.requests() ...
+#include <condition_variable>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -38,6 +40,31 @@ struct RecordedRequest {
   std::optional<std::string> header(const std::string& name) const;  // case-insensitive
 };
 
+// Holds the replies of the scripts that carry it until the test opens it,
+// so a test orders replies by events, not by delays. Once open it stays
+// open; a service that stops drops the requests still held.
+//
+//   auto gate = std::make_shared<ReplyGate>();
+//   service.script("GET", "", path, {.status = 404, .gate = gate});
+//   ... the request is received and held ...
+//   gate->open();
+class ReplyGate {
+ public:
+  void open();
+  bool isOpen() const;
+
+ private:
+  friend class StandInService;
+  // True once opened; false when the service stops first.
+  bool waitOpen();
+  void abandon();
+
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  bool open_ = false;
+  bool abandoned_ = false;
+};
+
 struct ScriptedReply {
   enum class Fault { None, DropConnection, CutShortBody };
   // Every member has an initializer so that designated initializers such
@@ -48,6 +75,7 @@ struct ScriptedReply {
   std::vector<std::pair<std::string, std::string>> headers{};
   double delaySeconds = 0;
   Fault fault = Fault::None;
+  std::shared_ptr<ReplyGate> gate{};  // held until it opens, before the delay
 };
 
 class StandInService {

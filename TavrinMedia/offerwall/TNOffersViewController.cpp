@@ -361,7 +361,8 @@ void TNOffersViewController::reloadColorCustomization() {
   if (!profile_ || !profile_->colorCustomization()) return;
   const auto& colors = *profile_->colorCustomization();
   if (auto header = headerView()) header->setBackgroundColor(colors.headerBGColor());
-  if (headerTitle_ && colors.headerTextColor()) headerTitle_->setTextColor(*colors.headerTextColor());
+  // A colour the customization lacks is applied as none: a label's default, black.
+  if (headerTitle_) headerTitle_->setTextColor(colors.headerTextColor().value_or(kit::Color::blackColor()));
   if (btnFilter_) btnFilter_->setTintColor(colors.headermenuIconColorStatic());
   if (auto close = closeBtn()) close->setTintColor(colors.headermenuIconColorStatic());
   if (btnSupport_) btnSupport_->setTintColor(colors.headermenuIconColorStatic());

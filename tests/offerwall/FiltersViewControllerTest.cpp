@@ -29,6 +29,7 @@
 #include "TavrinMedia/offerwall/TNFilterUICollectionViewHeader.h"
 #include "TavrinMedia/offerwall/TNFiltersViewController.h"
 #include "tests/client/ClientTestSupport.h"
+#include "tests/offerwall/ClientIdle.h"
 #include "tests/offerwall/OfferWallTestPeers.h"
 #include "tests/support/ScreenHelper.h"
 #include "tests/support/ServiceFixture.h"
@@ -256,7 +257,7 @@ TEST_F(FiltersViewControllerTest, CategoriesAreAskedForOncePerProcess) {
   EXPECT_EQ(peer(second).categoryKeyIndex(), 5);
   screen.showRoot(second);
   EXPECT_EQ(second->collectionView()->numberOfItemsInSection(kCategorySection), kDefaultCategoryRows);
-  kit::RunLoop::main().runFor(0.2s);
+  ASSERT_TRUE(screen.pumpUntil(tavrin::testing::clientIsIdle));
   EXPECT_EQ(service().requestsTo(kCategoriesPath).size(), 1u);
   EXPECT_EQ(&TNFiltersViewController::allCategories()->front(), kept);
   EXPECT_EQ(markedRows(screen, *second),
@@ -279,7 +280,7 @@ TEST_F(FiltersViewControllerTest, AnEmptyReplyKeepsTheTwoFixedRowsForTheProcess)
     tavrin::testing::ScreenHelper screen;
     auto again = makeFilters();
     screen.showRoot(again);
-    kit::RunLoop::main().runFor(0.2s);
+    ASSERT_TRUE(screen.pumpUntil(tavrin::testing::clientIsIdle));
     EXPECT_EQ(again->collectionView()->numberOfItemsInSection(kCategorySection), 2);
     EXPECT_EQ(service().requestsTo(kCategoriesPath).size(), 1u);
   }
@@ -385,7 +386,7 @@ TEST_F(FiltersViewControllerTest, AFailedCategoriesRequestLeavesAUsableScreenAnd
       ASSERT_TRUE(recorder_->saves[0].second);
       EXPECT_EQ(recorder_->saves[0].second->value(), "payout");
       // No retry of its own.
-      kit::RunLoop::main().runFor(0.2s);
+      ASSERT_TRUE(screen.pumpUntil(tavrin::testing::clientIsIdle));
       EXPECT_EQ(screen.presentedAlert(), nullptr);
     }
     const size_t asked = service().requestsTo(kCategoriesPath).size();

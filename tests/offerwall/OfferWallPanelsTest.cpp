@@ -488,11 +488,13 @@ TEST_F(OfferWallPanelsTest, APageOfTheOldFilterNeverFillsTheNewList) {
   ASSERT_TRUE(wall) << screen.dump();
   ASSERT_TRUE(peer(wall).moreOffersAvailable());
 
-  // The old filter's next page is held; the new filter's comes later still,
-  // so the old one has arrived by the time the new list settles.
+  // The old filter's next page is held until the new filter's request is
+  // out, and the new filter's page until the old one has been dropped.
   service().clearScripts();
-  service().script("GET", "", offersPath(pub), {.status = 200, .body = offersBody("Old", 30), .delaySeconds = 0.3}, 1);
-  service().script("GET", "", offersPath(pub), {.status = 200, .body = offersBody("New", 2), .delaySeconds = 0.8}, 1);
+  auto oldHeld = std::make_shared<tavrin::service::ReplyGate>();
+  auto newHeld = std::make_shared<tavrin::service::ReplyGate>();
+  service().script("GET", "", offersPath(pub), {.status = 200, .body = offersBody("Old", 30), .gate = oldHeld}, 1);
+  service().script("GET", "", offersPath(pub), {.status = 200, .body = offersBody("New", 2), .gate = newHeld}, 1);
   service().script("GET", "", offersPath(pub), {.status = 204});
   const size_t sent = service().requestsTo(offersPath(pub)).size();
   const std::string oldOffset = std::to_string(peer(wall).offset());
@@ -514,6 +516,11 @@ TEST_F(OfferWallPanelsTest, APageOfTheOldFilterNeverFillsTheNewList) {
   EXPECT_EQ(param(requests[sent + 1], "sort_by"), "payout");
   EXPECT_EQ(param(requests[sent + 1], "category_id"), "3");
 
+  const auto dropped = peer(wall).repliesDropped();
+  oldHeld->open();
+  ASSERT_TRUE(screen.pumpUntil([&] { return peer(wall).repliesDropped() == dropped + 1; }));
+  EXPECT_TRUE(peer(wall).offersList().empty());
+  newHeld->open();
   ASSERT_TRUE(screen.pumpUntil([&] { return !peer(wall).loadingOffers() && !peer(wall).loadingSurveys(); }));
   screen.pump();
   std::vector<std::string> names;

@@ -25,6 +25,7 @@
 #include "TavrinMedia/offerwall/TNOfferTimeCompletedView.h"
 #include "TavrinMedia/offerwall/TNOffersViewController.h"
 #include "tests/client/ClientTestSupport.h"
+#include "tests/offerwall/ClientIdle.h"
 #include "tests/offerwall/OfferWallTestPeers.h"
 #include "tests/support/ScreenHelper.h"
 #include "tests/support/ServiceFixture.h"
@@ -137,7 +138,7 @@ TEST_F(OffersViewControllerTest, FactoriesWriteTheIdentityAndRequestNothing) {
   EXPECT_EQ(wall->subID(), "user1");
   EXPECT_EQ(wall->delegate(), host_);
   EXPECT_FALSE(wall->isViewLoaded());
-  kit::RunLoop::main().runFor(0.1s);
+  ASSERT_TRUE(kit::RunLoop::main().runUntil(tavrin::testing::clientIsIdle, 10s));
   EXPECT_TRUE(service().requests().empty());
 }
 
@@ -195,7 +196,7 @@ TEST_F(OffersViewControllerTest, FailedDetailsLoadNothingElse) {
   auto wall = makeWall(kFailingPub);
   ASSERT_TRUE(screen.present(wall));
   ASSERT_TRUE(screen.pumpUntil([&] { return log.contains("Currency count request failed"); }));
-  kit::RunLoop::main().runFor(0.2s);
+  ASSERT_TRUE(screen.pumpUntil(tavrin::testing::clientIsIdle));
   int details = 0;
   for (const auto& request : service().requests()) {
     if (request.path.find(kFailingPub) == std::string::npos) continue;
@@ -383,7 +384,7 @@ TEST_F(OffersViewControllerTest, ActivationRefreshesOnlyTheWallTheRootPresents) 
       ASSERT_NE(offset, requests.front().params.end());
       EXPECT_EQ(offset->second, "0");
     } else {
-      kit::RunLoop::main().runFor(0.2s);
+      ASSERT_TRUE(screen.pumpUntil(tavrin::testing::clientIsIdle));
       EXPECT_TRUE(service().requestsTo(offersPath).empty());
     }
   }
@@ -483,9 +484,10 @@ TEST_F(OffersViewControllerTest, SurveyReplyAfterTheFirstPageAsksForTheNextAtOnc
     SCOPED_TRACE(c.name);
     const std::string pub = "pubafter" + std::to_string(n++);
     // The survey reply is held, so the first page comes first.
+    auto surveysHeld = std::make_shared<tavrin::service::ReplyGate>();
     service().script("GET", "", surveysPath(pub),
                      {.status = c.surveyStatus, .body = c.surveyStatus == 200 ? surveysBody(c.surveys) : "",
-                      .delaySeconds = 1.0});
+                      .gate = surveysHeld});
     if (c.lastPage) {
       service().script("GET", "", offersPath(pub), {.status = 204}, 1);
     } else {
@@ -499,10 +501,11 @@ TEST_F(OffersViewControllerTest, SurveyReplyAfterTheFirstPageAsksForTheNextAtOnc
     ASSERT_TRUE(screen.pumpUntil([&] { return offerOffsets(service(), pub).size() == 1 && !peer(wall).loadingOffers(); }));
     ASSERT_TRUE(peer(wall).loadingSurveys()) << "the survey reply came first";
     EXPECT_EQ(peer(wall).moreOffersAvailable(), !c.lastPage);
+    surveysHeld->open();
     ASSERT_TRUE(screen.pumpUntil([&] {
       return !peer(wall).loadingSurveys() && !peer(wall).loadingOffers() && offerOffsets(service(), pub).size() == c.offsets.size();
     })) << peer(wall).loadingSurveys() << peer(wall).loadingOffers() << offerOffsets(service(), pub).size();
-    kit::RunLoop::main().runFor(0.2s);
+    ASSERT_TRUE(screen.pumpUntil(tavrin::testing::clientIsIdle));
     EXPECT_EQ(offerOffsets(service(), pub), c.offsets);
   }
 }
@@ -543,7 +546,8 @@ TEST_F(OffersViewControllerTest, EachFailureLogsItsLineAndAlerts) {
 
 TEST_F(OffersViewControllerTest, TapsDoNothingWhileARequestIsPending) {
   const std::string pub = "pubbusy";
-  service().script("GET", "", offersPath(pub), {.status = 200, .body = offersBody("Slow", 3), .delaySeconds = 1.5}, 1);
+  auto offersHeld = std::make_shared<tavrin::service::ReplyGate>();
+  service().script("GET", "", offersPath(pub), {.status = 200, .body = offersBody("Slow", 3), .gate = offersHeld}, 1);
   tavrin::testing::ScreenHelper screen;
   auto wall = makeWall(pub);
   ASSERT_TRUE(screen.present(wall));
@@ -554,6 +558,7 @@ TEST_F(OffersViewControllerTest, TapsDoNothingWhileARequestIsPending) {
   EXPECT_EQ(host_->closes, 0);
   EXPECT_FALSE(peer(wall).filterVC());
   EXPECT_FALSE(peer(wall).supportVC());
+  offersHeld->open();
   ASSERT_TRUE(screen.pumpUntil([&] { return !peer(wall).loadingOffers() && !peer(wall).loadingSurveys(); }));
   EXPECT_FALSE(peer(wall).activityIndicator()->isAnimating());
   EXPECT_TRUE(screen.tapOutlet("closeBtn"));
@@ -635,14 +640,16 @@ TEST_F(OffersViewControllerTest, RepliesOfAnEarlierGenerationChangeNothing) {
     ASSERT_FALSE(peer(wall).isSpecialOfferAvailable());
     ASSERT_TRUE(peer(wall).shouldShowMakeProfileCard());
 
-    // The first reset's replies come soon, the second's late.
+    // Each reset's replies are held at a gate of their own until the test opens it.
     service().clearScripts();
-    c.staleOffers.delaySeconds = 0.6;
-    c.staleSurveys.delaySeconds = 0.6;
+    auto staleGate = std::make_shared<tavrin::service::ReplyGate>();
+    auto freshGate = std::make_shared<tavrin::service::ReplyGate>();
+    c.staleOffers.gate = staleGate;
+    c.staleSurveys.gate = staleGate;
     service().script("GET", "", offersPath(pub), c.staleOffers, 1);
     service().script("GET", "", surveysPath(pub), c.staleSurveys, 1);
-    service().script("GET", "", offersPath(pub), {.status = 200, .body = offersBody("Fresh", 2), .delaySeconds = 2.0}, 1);
-    service().script("GET", "", surveysPath(pub), {.status = 404, .delaySeconds = 2.0}, 1);
+    service().script("GET", "", offersPath(pub), {.status = 200, .body = offersBody("Fresh", 2), .gate = freshGate}, 1);
+    service().script("GET", "", surveysPath(pub), {.status = 404, .gate = freshGate}, 1);
     service().script("GET", "", offersPath(pub), {.status = 204});
     const size_t offersSent = service().requestsTo(offersPath(pub)).size();
     const size_t surveysSent = service().requestsTo(surveysPath(pub)).size();
@@ -650,11 +657,13 @@ TEST_F(OffersViewControllerTest, RepliesOfAnEarlierGenerationChangeNothing) {
       return service().requestsTo(offersPath(pub)).size() == offersSent + more &&
              service().requestsTo(surveysPath(pub)).size() == surveysSent + more;
     };
+    const auto droppedBefore = peer(wall).repliesDropped();
     wall->refreshSurveysAndOffers();
     // Its requests take the first scripts before the second reset sends its own.
     ASSERT_TRUE(screen.pumpUntil([&] { return received(1); }));
     ASSERT_TRUE(peer(wall).loadingOffers() && peer(wall).loadingSurveys());
     wall->refreshSurveysAndOffers();  // sends its own requests, though the first reset's are pending
+    ASSERT_TRUE(screen.pumpUntil([&] { return received(2); }));
 
     auto unchanged = [&] {
       EXPECT_TRUE(peer(wall).offersList().empty());
@@ -673,13 +682,16 @@ TEST_F(OffersViewControllerTest, RepliesOfAnEarlierGenerationChangeNothing) {
       EXPECT_EQ(wall->numberOfItemsInSection(*peer(wall).collectionView(), 0), 1);  // the card only
     };
     unchanged();
-    kit::RunLoop::main().runFor(1.2s);  // the first reset's replies arrive, the second's not yet
+    // The first reset's two replies arrive, and the wall drops them.
+    staleGate->open();
+    ASSERT_TRUE(screen.pumpUntil([&] { return peer(wall).repliesDropped() == droppedBefore + 2; }))
+        << peer(wall).repliesDropped() - droppedBefore;
     screen.pump();
     unchanged();
-    EXPECT_TRUE(received(2));
     EXPECT_FALSE(log.contains("offers request failed"));
     EXPECT_FALSE(log.contains("surveys request failed"));
 
+    freshGate->open();
     ASSERT_TRUE(screen.pumpUntil([&] { return !peer(wall).loadingOffers() && !peer(wall).loadingSurveys(); }));
     screen.pump();
     EXPECT_EQ(offerNames(*wall), (std::vector<std::string>{"Fresh 0", "Fresh 1"}));
