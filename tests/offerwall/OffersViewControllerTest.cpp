@@ -92,6 +92,8 @@ std::vector<std::string> offerNames(const TNOffersViewController& wall) {
   return names;
 }
 
+std::string surveysBody(int count);
+
 class HostDelegate : public tavrin::TNOffersViewControllerDelegate {
  public:
   void onCloseOffersVCPressed() override { ++closes; }
@@ -174,17 +176,32 @@ TEST_F(OffersViewControllerTest, SettersWriteTheSharedClient) {
 }
 
 TEST_F(OffersViewControllerTest, LoadTitlesTheHeaderAndListsTheFirstPage) {
+  // Three offers and then no more pages, under four surveys of which two show.
+  const std::string pub = "pubload";
+  service().script("GET", "", offersPath(pub), {.status = 200, .body = offersBody("Listed", 3)}, 1);
+  service().script("GET", "", offersPath(pub), {.status = 204});
+  service().script("GET", "", surveysPath(pub), {.status = 200, .body = surveysBody(4)});
   tavrin::testing::ScreenHelper screen;
-  auto wall = makeWall();
+  auto wall = makeWall(pub);
   ASSERT_TRUE(showAndSettle(screen, wall)) << screen.dump();
   EXPECT_EQ(peer(wall).headerTitle()->text(), "Earn Coins");
   auto list = peer(wall).collectionView();
   ASSERT_TRUE(list);
   screen.pump();
-  long above = peer(wall).surveyList() ? long(peer(wall).surveyList()->size()) : 0;
-  if (peer(wall).shouldShowMakeProfileCard() && peer(wall).profileSurveysToggle()) above = 1;
-  EXPECT_EQ(list->numberOfItemsInSection(0), above + long(peer(wall).offersList().size()));
-  EXPECT_GE(peer(wall).offset(), peer(wall).offersList().size());
+  ASSERT_EQ(list->numberOfItemsInSection(0), 5);
+  const std::vector<std::string> rows = {"Survey 0", "Survey 1", "Listed 0", "Listed 1", "Listed 2"};
+  for (size_t r = 0; r < rows.size(); ++r) {
+    if (r == 4) screen.scrollToBottom(list);  // below the first screen
+    auto cell = list->cellForItemAtIndexPath(kit::IndexPath::forItem(long(r), 0));
+    ASSERT_TRUE(cell) << "row " << r;
+    std::string shown;
+    if (auto survey = std::dynamic_pointer_cast<tavrin::TNSurveyCollectionViewCell>(cell))
+      shown = survey->nameLabel()->text();
+    if (auto offer = std::dynamic_pointer_cast<tavrin::TNOfferUICollectionViewCell>(cell))
+      shown = offer->nameLabel()->text();
+    EXPECT_EQ(shown, rows[r]) << "row " << r;
+  }
+  EXPECT_EQ(peer(wall).offset(), 3u);
   EXPECT_FALSE(screen.presentedAlert());
   EXPECT_TRUE(wall->view()->isUserInteractionEnabled());
 }
