@@ -28,11 +28,8 @@
 #include "TavrinMedia/offerwall/TNFilterUICollectionViewCell.h"
 #include "TavrinMedia/offerwall/TNFilterUICollectionViewHeader.h"
 #include "TavrinMedia/offerwall/TNFiltersViewController.h"
-#include "tests/client/ClientTestSupport.h"
-#include "tests/offerwall/ClientIdle.h"
-#include "tests/offerwall/OfferWallTestPeers.h"
+#include "tests/offerwall/WallTestSupport.h"
 #include "tests/support/ScreenHelper.h"
-#include "tests/support/ServiceFixture.h"
 
 namespace {
 
@@ -71,20 +68,12 @@ std::shared_ptr<TNCategory> categoryNamed(const std::string& name, std::optional
   return category;
 }
 
-class FiltersViewControllerTest : public tavrin::testing::ServiceTest {
+class FiltersViewControllerTest : public tavrin::testing::OfferWallTest {
  protected:
   void SetUp() override {
-    ServiceTest::SetUp();
-    tavrin::testing::useTestHost();
-    tavrin::registerFrameworkClasses();
-    tavrin::testing::TNFiltersViewControllerTestPeer::resetCategoryCache();
+    OfferWallTest::SetUp();
     kit::Device::current().setUserInterfaceIdiom(kit::UserInterfaceIdiom::Phone);
     recorder_ = std::make_shared<SaveRecorder>();
-  }
-  void TearDown() override {
-    tavrin::testing::TNFiltersViewControllerTestPeer::resetCategoryCache();
-    kit::Device::current().reset();
-    ServiceTest::TearDown();
   }
 
   // Made as the wall makes it.

@@ -26,14 +26,12 @@
 #include "TavrinMedia/offerwall/TNFiltersViewController.h"
 #include "TavrinMedia/offerwall/TNOffersViewController.h"
 #include "TavrinMedia/offerwall/support/TNSupportViewController.h"
-#include "tests/client/ClientTestSupport.h"
-#include "tests/offerwall/OfferWallTestPeers.h"
+#include "tests/offerwall/WallTestSupport.h"
 #include "tests/support/ScreenHelper.h"
-#include "tests/support/ServiceFixture.h"
 
 namespace {
 
-using tavrin::testing::peer;
+using namespace tavrin::testing;  // paths, bodies, peers
 
 using tavrin::TNOffersViewController;
 using namespace std::chrono_literals;
@@ -61,25 +59,6 @@ class RecordingWall : public TNOffersViewController {
   std::vector<kit::Rect> filterFrames;
 };
 
-std::string offersPath(const std::string& pub) { return "/adwall/api/publisher/" + pub + "/profile/wall1/offers.json"; }
-
-std::string offersBody(const std::string& prefix, int count) {
-  std::string entries;
-  for (int i = 0; i < count; ++i) {
-    if (i) entries += ",";
-    entries += R"({"offer_id": )" + std::to_string(400000 + i) + R"(, "name": ")" + prefix + " " +
-               std::to_string(i) + R"(", "currency_count": 10, "click_url": "https://example.com/p)" +
-               std::to_string(i) + R"("})";
-  }
-  return R"({"offers": [)" + entries + "]}";
-}
-
-std::optional<std::string> param(const tavrin::service::RecordedRequest& request, const std::string& name) {
-  auto it = request.params.find(name);
-  if (it == request.params.end()) return std::nullopt;
-  return it->second;
-}
-
 // Which panel a case is about, read off the wall.
 struct Panel {
   const char* name;
@@ -103,21 +82,11 @@ const Panel kFilters{"filters", "btnFilter", "Sort/Filter Offers",
                      },
                      [](const RecordingWall& wall) -> const std::vector<kit::Rect>& { return wall.filterFrames; }};
 
-class OfferWallPanelsTest : public tavrin::testing::ServiceTest {
+class OfferWallPanelsTest : public tavrin::testing::OfferWallTest {
  protected:
   void SetUp() override {
-    ServiceTest::SetUp();
-    tavrin::testing::useTestHost();
-    tavrin::registerFrameworkClasses();
-    tavrin::testing::TNFiltersViewControllerTestPeer::resetCategoryCache();
+    OfferWallTest::SetUp();
     host_ = std::make_shared<HostDelegate>();
-  }
-  void TearDown() override {
-    kit::restoreSystemClock();
-    kit::Device::current().reset();
-    tavrin::testing::TNFiltersViewControllerTestPeer::resetCategoryCache();
-    tavrin::sharedOperationQueue().waitUntilAllOperationsAreFinished();
-    ServiceTest::TearDown();
   }
 
   // Presented by the root on the idiom's screen, once its first lists settled.

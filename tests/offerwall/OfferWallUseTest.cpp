@@ -32,93 +32,31 @@
 #include "TavrinMedia/offerwall/support/TNIncompleteTransactionCollectionViewCell.h"
 #include "TavrinMedia/offerwall/support/TNSupportSendButtonView.h"
 #include "TavrinMedia/offerwall/support/TNSupportViewController.h"
-#include "tests/client/ClientTestSupport.h"
-#include "tests/offerwall/ClientIdle.h"
-#include "tests/offerwall/OfferWallTestPeers.h"
+#include "tests/offerwall/WallTestSupport.h"
 #include "tests/support/ScreenHelper.h"
-#include "tests/support/ServiceFixture.h"
 
 namespace {
 
 using tavrin::TNOffersViewController;
-using tavrin::testing::peer;
+using namespace tavrin::testing;  // paths, bodies, peers
 using tavrin::service::ReplyGate;
 using kit::IndexPath;
 using namespace std::chrono_literals;
 
 constexpr const char* kNoOffers = "No offers available right now";
 
-std::string detailsPath(const std::string& pub) {
-  return "/adwall/api/v1.1/publisher/" + pub + "/profile/wall1/details.json";
-}
-std::string surveysPath(const std::string& pub) {
-  return "/v1/publisher/" + pub + "/user-profile/4/wall1/user1/surveys.json";
-}
-std::string offersPath(const std::string& pub) { return "/adwall/api/publisher/" + pub + "/profile/wall1/offers.json"; }
-std::string ticketsPath(const std::string& pub) {
-  return "/adwall/api/publisher/" + pub + "/profile/wall1/user/user1/tickets.json";
-}
 constexpr const char* kCategoriesPath = "/adwall/categories.json";
-
-std::string offersBody(const std::string& prefix, int count, std::optional<long> specialReward = std::nullopt) {
-  std::string entries;
-  for (int i = 0; i < count; ++i) {
-    if (i) entries += ",";
-    entries += R"({"offer_id": )" + std::to_string(500000 + i) + R"(, "name": ")" + prefix + " " +
-               std::to_string(i) + R"(", "currency_count": 10, "click_url": "https://example.com/u)" +
-               std::to_string(i) + R"("})";
-  }
-  if (specialReward) {
-    if (!entries.empty()) entries += ",";
-    entries += R"({"offer_id": "115518", "name": "Special", "currency_count": )" + std::to_string(*specialReward) +
-               R"(, "click_url": "https://example.com/special"})";
-  }
-  return R"({"offers": [)" + entries + "]}";
-}
-
-std::string surveysBody(int count) {
-  std::string body = R"({"surveys": [)";
-  for (int i = 0; i < count; ++i) {
-    if (i) body += ",";
-    body += R"({"survey_id": )" + std::to_string(9100 + i) + R"(, "name": "Survey )" + std::to_string(i) +
-            R"(", "minutes": 5, "currency_count": 40, "click_url": "https://example.com/survey)" + std::to_string(i) +
-            R"("})";
-  }
-  return body + "]}";
-}
-
-std::string detailsBody(const std::string& customization) {
-  return R"({"profile": {"settings": {"profile_surveys": true, "currency": {"name": "Coins", "visible": true})"
-         R"(, "customization": )" +
-         customization + "}}}";
-}
-
-std::optional<std::string> param(const tavrin::service::RecordedRequest& request, const std::string& name) {
-  auto it = request.params.find(name);
-  if (it == request.params.end()) return std::nullopt;
-  return it->second;
-}
 
 class HostDelegate : public tavrin::TNOffersViewControllerDelegate {
  public:
   void onCloseOffersVCPressed() override {}
 };
 
-class OfferWallUseTest : public tavrin::testing::ServiceTest {
+class OfferWallUseTest : public tavrin::testing::OfferWallTest {
  protected:
   void SetUp() override {
-    ServiceTest::SetUp();
-    tavrin::testing::useTestHost();
-    tavrin::registerFrameworkClasses();
-    tavrin::testing::TNFiltersViewControllerTestPeer::resetCategoryCache();
+    OfferWallTest::SetUp();
     host_ = std::make_shared<HostDelegate>();
-  }
-  void TearDown() override {
-    kit::restoreSystemClock();
-    kit::Device::current().reset();
-    tavrin::testing::TNFiltersViewControllerTestPeer::resetCategoryCache();
-    tavrin::sharedOperationQueue().waitUntilAllOperationsAreFinished();
-    ServiceTest::TearDown();
   }
 
   // Presented by the root on the idiom's screen; once `settled` holds.
@@ -221,7 +159,7 @@ TEST_F(OfferWallUseTest, ASurveyRowsCreditTapOpensThatSurvey) {
     const size_t opened = screen.openedURLs().size();
     ASSERT_TRUE(screen.tap(cell->creditsBtn())) << screen.dump();
     ASSERT_EQ(screen.openedURLs().size(), opened + 1);
-    EXPECT_EQ(screen.openedURLs().back(), "https://example.com/survey" + std::to_string(row));
+    EXPECT_EQ(screen.openedURLs().back(), "https://example.com/s" + std::to_string(row));
   }
 }
 
@@ -254,7 +192,7 @@ TEST_F(OfferWallUseTest, ColoursApplyAgainAfterAPageAndWhatACustomizationLacksAs
   // No header text, menu icon or wall background colour.
   service().script("GET", "", detailsPath(pub),
                    {.status = 200,
-                    .body = detailsBody(R"({"header_background_color": "#112233", "offer_cards_offer_name_text": "#123456"})")});
+                    .body = detailsBody(true, R"({"header_background_color": "#112233", "offer_cards_offer_name_text": "#123456"})")});
   service().script("GET", "", surveysPath(pub), {.status = 404});
   // The first page waits for the survey reply, so that only the scroll asks for the second.
   auto firstPage = std::make_shared<ReplyGate>();

@@ -24,15 +24,12 @@
 #include "TavrinMedia/offerwall/TNOfferDateCompletedView.h"
 #include "TavrinMedia/offerwall/TNOfferTimeCompletedView.h"
 #include "TavrinMedia/offerwall/TNOffersViewController.h"
-#include "tests/client/ClientTestSupport.h"
-#include "tests/offerwall/ClientIdle.h"
-#include "tests/offerwall/OfferWallTestPeers.h"
+#include "tests/offerwall/WallTestSupport.h"
 #include "tests/support/ScreenHelper.h"
-#include "tests/support/ServiceFixture.h"
 
 namespace {
 
-using tavrin::testing::peer;
+using namespace tavrin::testing;  // paths, bodies, peers
 
 using tavrin::TNOffersViewController;
 using tavrin::TavrinRestAPI;
@@ -41,40 +38,6 @@ using namespace std::chrono_literals;
 // A publisher of its own, so late requests of an earlier test's wall stay apart.
 const std::string kFailingPub = "pub404";
 const std::string kFailingDetailsPath = "/adwall/api/v1.1/publisher/pub404/profile/wall1/details.json";
-
-std::string detailsPath(const std::string& pub) {
-  return "/adwall/api/v1.1/publisher/" + pub + "/profile/wall1/details.json";
-}
-std::string surveysPath(const std::string& pub) {
-  return "/v1/publisher/" + pub + "/user-profile/4/wall1/user1/surveys.json";
-}
-std::string offersPath(const std::string& pub) { return "/adwall/api/publisher/" + pub + "/profile/wall1/offers.json"; }
-
-// A details reply: profile surveys on or off, with the given customization
-// object (none leaves the key out).
-std::string detailsBody(bool profileSurveys, const std::string& customization = "") {
-  return std::string(R"({"profile": {"settings": {"profile_surveys": )") + (profileSurveys ? "true" : "false") +
-         R"(, "currency": {"name": "Coins", "visible": true})" +
-         (customization.empty() ? "" : R"(, "customization": )" + customization) + "}}}";
-}
-
-// An offers page of `count` plain offers named "<prefix> i", and the special
-// offer's entry when a reward is given.
-std::string offersBody(const std::string& prefix, int count, std::optional<long> specialReward = std::nullopt) {
-  std::string entries;
-  for (int i = 0; i < count; ++i) {
-    if (i) entries += ",";
-    entries += R"({"offer_id": )" + std::to_string(300000 + i) + R"(, "name": ")" + prefix + " " +
-               std::to_string(i) + R"(", "currency_count": 10, "click_url": "https://example.com/o)" +
-               std::to_string(i) + R"("})";
-  }
-  if (specialReward) {
-    if (!entries.empty()) entries += ",";
-    entries += R"({"offer_id": "115518", "name": "Special", "currency_count": )" + std::to_string(*specialReward) +
-               R"(, "click_url": "https://example.com/special"})";
-  }
-  return R"({"offers": [)" + entries + "]}";
-}
 
 // The offset parameters of the offers requests, in order.
 std::vector<std::string> offerOffsets(tavrin::service::StandInService& service, const std::string& pub) {
@@ -92,26 +55,17 @@ std::vector<std::string> offerNames(const TNOffersViewController& wall) {
   return names;
 }
 
-std::string surveysBody(int count);
-
 class HostDelegate : public tavrin::TNOffersViewControllerDelegate {
  public:
   void onCloseOffersVCPressed() override { ++closes; }
   int closes = 0;
 };
 
-class OffersViewControllerTest : public tavrin::testing::ServiceTest {
+class OffersViewControllerTest : public tavrin::testing::OfferWallTest {
  protected:
   void SetUp() override {
-    ServiceTest::SetUp();
-    tavrin::testing::useTestHost();
-    tavrin::registerFrameworkClasses();
+    OfferWallTest::SetUp();
     host_ = std::make_shared<HostDelegate>();
-  }
-  void TearDown() override {
-    // The cells' thumbnails may still be loading; let them end inside the test.
-    tavrin::sharedOperationQueue().waitUntilAllOperationsAreFinished();
-    ServiceTest::TearDown();
   }
 
   std::shared_ptr<TNOffersViewController> makeWall(const std::string& pubId = "pub1") {
@@ -278,12 +232,6 @@ TEST_F(OffersViewControllerTest, NextPageIsAskedForWhenTheLastOfferIsFilled) {
   EXPECT_GT(peer(wall).offersList().size(), 30u);
 }
 
-// One survey entry of the service's reply.
-std::string surveyJson(int i) {
-  return R"({"survey_id": )" + std::to_string(9000 + i) + R"(, "name": "Survey )" + std::to_string(i) +
-         R"(", "minutes": 5, "currency_count": 40, "click_url": "https://example.com/s)" + std::to_string(i) + R"("})";
-}
-
 TEST_F(OffersViewControllerTest, FirstRowsFollowTheSurveyReply) {
   enum class Row { Card, Survey, Offer };
   struct Case {
@@ -439,12 +387,6 @@ TEST_F(OffersViewControllerTest, CloseButtonTellsTheHost) {
   ASSERT_TRUE(showAndSettle(screen, wall)) << screen.dump();
   EXPECT_TRUE(screen.tapOutlet("closeBtn")) << screen.dump();
   EXPECT_EQ(host_->closes, 1);
-}
-
-std::string surveysBody(int count) {
-  std::string body = R"({"surveys": [)";
-  for (int i = 0; i < count; ++i) body += (i ? "," : "") + surveyJson(i);
-  return body + "]}";
 }
 
 std::string cardTitle(tavrin::testing::ScreenHelper& screen, const TNOffersViewController& wall) {
