@@ -203,12 +203,14 @@ struct StandInService::Impl {
   std::mutex stopMutex;
   std::condition_variable stopSignal;
   bool stopping = false;
+  std::vector<std::weak_ptr<ReplyGate>> heldAt;  // gates that hold a request now
 
   void makeRoutes();
   void handle(const std::string& scheme, const httplib::Request& req, httplib::Response& res);
   std::optional<ScriptedReply> takeScript(const std::string& method, const std::string& host,
                                           const std::string& rawPath, const std::string& path);
   bool waitOrStop(double seconds);
+  bool waitAtGate(const std::shared_ptr<ReplyGate>& gate);
   void configure(httplib::Server& server, const std::string& scheme);
   int launch(httplib::Server& server, std::thread& thread);
   void shutDown();
@@ -285,6 +287,42 @@ bool StandInService::Impl::waitOrStop(double seconds) {
                               [this] { return stopping; });
 }
 
+void ReplyGate::open() {
+  {
+    std::lock_guard lock(mutex_);
+    open_ = true;
+  }
+  changed_.notify_all();
+}
+
+bool ReplyGate::isOpen() const {
+  std::lock_guard lock(mutex_);
+  return open_;
+}
+
+bool ReplyGate::waitOpen() {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [this] { return open_ || abandoned_; });
+  return open_;
+}
+
+void ReplyGate::abandon() {
+  {
+    std::lock_guard lock(mutex_);
+    abandoned_ = true;
+  }
+  changed_.notify_all();
+}
+
+bool StandInService::Impl::waitAtGate(const std::shared_ptr<ReplyGate>& gate) {
+  {
+    std::lock_guard lock(stopMutex);
+    if (stopping) return false;
+    heldAt.push_back(gate);
+  }
+  return gate->waitOpen();
+}
+
 void StandInService::Impl::handle(const std::string& scheme, const httplib::Request& req,
                                   httplib::Response& res) {
   RecordedRequest record;
@@ -309,6 +347,10 @@ void StandInService::Impl::handle(const std::string& scheme, const httplib::Requ
 
   const std::string method = req.method == "HEAD" ? "GET" : req.method;
   if (auto scripted = takeScript(method, host, rawPath, req.path)) {
+    if (scripted->gate && !waitAtGate(scripted->gate)) {
+      dropConnection(req);
+      return;
+    }
     if (scripted->delaySeconds > 0 && !waitOrStop(scripted->delaySeconds)) {
       dropConnection(req);
       return;
@@ -413,6 +455,9 @@ void StandInService::Impl::shutDown() {
   {
     std::lock_guard lock(stopMutex);
     stopping = true;
+    for (auto& held : heldAt)
+      if (auto gate = held.lock()) gate->abandon();
+    heldAt.clear();
   }
   stopSignal.notify_all();
   if (https) https->stop();

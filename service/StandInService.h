@@ -14,8 +14,10 @@
 //   for (auto& [from, to] : service.routes()) kit::URLLoader::addRoute(from, to);
 //   service.script("GET", kServiceHost, "/adwall/categories.json", {.status = 500});
 //   ... service.requests() ...
+#include <condition_variable>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -38,6 +40,31 @@ struct RecordedRequest {
   std::optional<std::string> header(const std::string& name) const;  // case-insensitive
 };
 
+// Holds the replies of the scripts that carry it until the test opens it,
+// so a test orders replies by events, not by delays. Once open it stays
+// open; a service that stops drops the requests still held.
+//
+//   auto gate = std::make_shared<ReplyGate>();
+//   service.script("GET", "", path, {.status = 404, .gate = gate});
+//   ... the request is received and held ...
+//   gate->open();
+class ReplyGate {
+ public:
+  void open();
+  bool isOpen() const;
+
+ private:
+  friend class StandInService;
+  // True once opened; false when the service stops first.
+  bool waitOpen();
+  void abandon();
+
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  bool open_ = false;
+  bool abandoned_ = false;
+};
+
 struct ScriptedReply {
   // Trickle: the body goes out `trickleBytes` at a time, one piece every
   // `trickleIntervalSeconds`, after a header that declares its whole length.
@@ -58,6 +85,7 @@ struct ScriptedReply {
   static ScriptedReply redirect(int status, std::string location) {
     return {.status = status, .body = {}, .contentType = "text/plain", .headers = {{"Location", std::move(location)}}};
   }
+  std::shared_ptr<ReplyGate> gate{};  // held until it opens, before the delay
 };
 
 class StandInService {

@@ -9,6 +9,7 @@
 #include "kit/ui/CollectionViewLayout.h"
 #include "kit/ui/Nib.h"
 #include "TavrinMedia/client/TavrinRestAPI.h"
+#include "TavrinMedia/common/ReplyBinding.h"
 #include "TavrinMedia/common/ViewControllerUtility.h"
 #include "TavrinMedia/common/ViewRounded.h"
 #include "TavrinMedia/model/TNCategory.h"
@@ -50,7 +51,7 @@ const std::optional<TNFiltersViewController::CategoryList>& TNFiltersViewControl
   return categoryCache();
 }
 
-void TNFiltersViewController::resetCategoryCacheForTesting() { categoryCache().reset(); }
+void TNFiltersViewController::resetCategoryCache() { categoryCache().reset(); }
 
 // --- screen ---------------------------------------------------------------------
 
@@ -102,32 +103,36 @@ void TNFiltersViewController::loadCategories() {
     chooseCategoryRow();
     return;
   }
-  // The reply keeps the screen alive until it has been shown.
   auto self = sharedAs<TNFiltersViewController>();
   TavrinRestAPI::sharedInstance().fetchCategories(
-      [self](std::vector<std::shared_ptr<TNCategory>> categories) {
-        auto& cache = categoryCache();
-        // Two screens may have asked at once: the first reply stays for the process.
-        if (!cache) {
-          CategoryList rows{fixedCategory("All Categories"), fixedCategory("Featured")};
-          for (auto& category : categories)
-            if (category) rows.push_back(std::move(category));
-          cache = std::move(rows);
-        }
-        self->chooseCategoryRow();
-      },
-      [self] {
+      bindReply(self,
+                [](TNFiltersViewController& screen, std::vector<std::shared_ptr<TNCategory>> categories) {
+                  auto& cache = categoryCache();
+                  // Two screens may have asked at once: the first reply stays for the process.
+                  if (!cache) {
+                    CategoryList rows{fixedCategory(kAllCategoriesName), fixedCategory(kFeaturedName)};
+                    for (auto& category : categories)
+                      if (category) rows.push_back(std::move(category));
+                    cache = std::move(rows);
+                  }
+                  screen.chooseCategoryRow();
+                }),
+      bindReply(self, [](TNFiltersViewController& screen) {
         kit::log("Categories request failed");
-        self->showFailureAlert();
-      });
+        screen.showFailureAlert();
+      }));
 }
 
 void TNFiltersViewController::chooseCategoryRow() {
   if (!categoryParam_) categoryKeyIndex_ = 0;
   const auto& cache = categoryCache();
   if (categoryParam_ && categoryParam_->categoryName() && cache) {
+    // By name; a fixed row (no id) and a service category (an id) of the
+    // same name are different choices.
+    const bool fixed = !categoryParam_->categoryId();
     for (size_t i = 0; i < cache->size(); ++i) {
-      if ((*cache)[i]->categoryName() == categoryParam_->categoryName()) {
+      const auto& entry = *(*cache)[i];
+      if (entry.categoryName() == categoryParam_->categoryName() && !entry.categoryId() == fixed) {
         categoryKeyIndex_ = long(i);
         break;
       }

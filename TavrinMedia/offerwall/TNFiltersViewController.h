@@ -36,6 +36,10 @@ class TNCategory;
 class TNProfile;
 class TNSort;
 
+namespace testing {
+class TNFiltersViewControllerTestPeer;
+}
+
 // The wall: receives the choice when the user saves.
 class TNFiltersViewControllerDelegate {
  public:
@@ -56,6 +60,9 @@ class TNFiltersViewController : public kit::ViewController,
                                 public kit::CollectionViewDidSelectItem {
  public:
   using CategoryList = std::vector<std::shared_ptr<TNCategory>>;
+  // The two fixed category rows, which carry no id.
+  static constexpr const char* kAllCategoriesName = "All Categories";
+  static constexpr const char* kFeaturedName = "Featured";
 
   using kit::ViewController::ViewController;
   std::string className() const override { return "TNFiltersViewController"; }
@@ -76,8 +83,6 @@ class TNFiltersViewController : public kit::ViewController,
   // The process-wide category rows ("All Categories", "Featured", then the
   // service's); none until a categories request has succeeded.
   static const std::optional<CategoryList>& allCategories();
-  // Forgets the cache, so a test starts as a new process would.
-  static void resetCategoryCacheForTesting();
 
   // --- screen -----------------------------------------------------------------
   void viewDidLoad() override;
@@ -104,15 +109,18 @@ class TNFiltersViewController : public kit::ViewController,
                                                   kit::CollectionViewLayout& layout, long section) override;
   void didSelectItemAtIndexPath(kit::CollectionView& collectionView, const kit::IndexPath& indexPath) override;
 
-  // --- outlets and state, for tests -----------------------------------------------
+  // --- outlets ------------------------------------------------------------------
   std::shared_ptr<kit::CollectionView> collectionView() const { return collectionView_.lock(); }
   std::shared_ptr<kit::Button> saveButton() const { return saveButton_.lock(); }
   std::shared_ptr<kit::LayoutConstraint> topMargin() const { return topMargin_.lock(); }
+  // The four sort choices, made when the view loads.
   const std::vector<std::shared_ptr<TNSort>>& sortOptions() const { return sortOptions_; }
-  long sortKeyIndex() const { return sortKeyIndex_; }
-  long categoryKeyIndex() const { return categoryKeyIndex_; }
 
  private:
+  friend class testing::TNFiltersViewControllerTestPeer;
+
+  // Forgets the process-wide cache.
+  static void resetCategoryCache();
   void loadCategories();
   // Finds the rows of the preset category and reloads the list.
   void chooseCategoryRow();

@@ -4,7 +4,7 @@
 #include "TavrinMedia/common/ViewRounded.h"
 #include "TavrinMedia/model/TNOffer.h"
 #include "TavrinMedia/model/TNProfile.h"
-#include "TavrinMedia/offerwall/CreditButtonColors.h"
+#include "TavrinMedia/common/CreditButtonColors.h"
 
 namespace tavrin {
 

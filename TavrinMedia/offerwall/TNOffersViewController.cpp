@@ -44,11 +44,34 @@ double leadingDouble(const std::optional<std::string>& text) {
   return std::strtod(text->c_str(), nullptr);
 }
 
+// "Earn +2500": the sign as every credit amount shows it (a negative count
+// keeps its own, so never "+-5"), the digits without grouping.
+std::string specialOfferTitle(std::int64_t count) {
+  const std::string credits = Utility::formatCredits(double(count));
+  const bool negative = !credits.empty() && credits.front() == '-';
+  return "Earn " + std::string(negative ? "" : "+") + std::to_string(count);
+}
+
+// The support panel's top stays this far below the wall's top, whatever the
+// header's height; the nib's header is as high.
+constexpr double kSupportTop = 80;
+
+WallPanel::Style supportPanelStyle() {
+  return {.title = "Support", .entry = WallPanel::Entry::FromRight, .top = kSupportTop, .opening = {0.5, 1.0, 0.5}};
+}
+
+WallPanel::Style filtersPanelStyle() {
+  return {.title = "Sort/Filter Offers", .entry = WallPanel::Entry::FromAbove, .opening = {1.0, 0.55, 0.1}};
+}
+
 }  // namespace
 
 // Every way to a wall passes here, before its nib loads: the framework's
 // classes need no call of the host's.
-TNOffersViewController::TNOffersViewController() : kit::ViewController(kNibName, &kit::Bundle::bundleForClass()) {
+TNOffersViewController::TNOffersViewController()
+    : kit::ViewController(kNibName, &kit::Bundle::bundleForClass()),
+      supportPanel_(supportPanelStyle()),
+      filtersPanel_(filtersPanelStyle()) {
   registerFrameworkClasses();
 }
 
@@ -127,17 +150,11 @@ void TNOffersViewController::setSubid4(std::optional<std::string> subId) {
   TavrinRestAPI::sharedInstance().setSubId4(std::move(subId));
 }
 
-std::weak_ptr<TNOffersViewController> TNOffersViewController::weakSelf() {
-  return sharedAs<TNOffersViewController>();
-}
-
 // --- screen ---------------------------------------------------------------------
 
 void TNOffersViewController::viewDidLoad() {
   kit::ViewController::viewDidLoad();
-  isSupportViewOpen_ = false;
-  isFiltersViewOpen_ = false;
-  auto weak = weakSelf();
+  std::weak_ptr<TNOffersViewController> weak = sharedAs<TNOffersViewController>();
   kit::NotificationCenter::defaultCenter().addObserver(
       std::weak_ptr<const void>(weak.lock()), kit::ApplicationDidBecomeActiveNotification, nullptr,
       [weak](const kit::Notification& notification) {
@@ -155,31 +172,29 @@ void TNOffersViewController::viewDidLoad() {
   if (headerTitle_) headerTitle_->setText("");
   // The profile is no list: a refresh before its reply leaves it wanted, and
   // the requests it asks for are guarded by the pending flags of the day.
+  auto self = sharedAs<TNOffersViewController>();
   TavrinRestAPI::sharedInstance().fetchProfile(
-      [weak](std::shared_ptr<TNProfile> profile) {
-        auto self = weak.lock();
-        if (!self) return;
-        if (profile) {
-          self->profile_ = profile;
-          if (self->headerTitle_) self->headerTitle_->setText("Earn " + profile->currencyName().value_or(""));
-          self->profileSurveysToggle_ = profile->isProfileSurveys();
-          self->reloadColorCustomization();
-        }
-        if (!self->profileSurveysToggle_) self->shouldShowMakeProfileCard_ = false;
-        self->loadMoreOffers();
-        self->getSurveys();
-        self->reloadList();
-      },
-      [weak] {
-        auto self = weak.lock();
-        if (!self) return;
-        self->reloadList();
-        self->stopActivity();
+      bindReply(self,
+                [](TNOffersViewController& wall, std::shared_ptr<TNProfile> profile) {
+                  if (profile) {
+                    wall.profile_ = profile;
+                    if (wall.headerTitle_) wall.headerTitle_->setText("Earn " + profile->currencyName().value_or(""));
+                    wall.profileSurveysToggle_ = profile->isProfileSurveys();
+                    wall.reloadColorCustomization();
+                  }
+                  if (!wall.profileSurveysToggle_) wall.shouldShowMakeProfileCard_ = false;
+                  wall.loadMoreOffers();
+                  wall.getSurveys();
+                  wall.reloadList();
+                }),
+      bindReply(self, [](TNOffersViewController& wall) {
+        wall.reloadList();
+        wall.stopActivity();
         kit::log("Currency count request failed");
-      });
+      }));
   if (auto header = headerView()) {
     auto tap = std::make_shared<kit::TapGestureRecognizer>();
-    tap->addTarget(weak.lock(), [weak](kit::Object* sender) {
+    tap->addTarget(self, [weak](kit::Object* sender) {
       if (auto self = weak.lock()) self->headerTapped(sender);
     });
     header->addGestureRecognizer(tap);
@@ -207,7 +222,19 @@ void TNOffersViewController::viewWillTransitionToSize(kit::Size size) {
 }
 
 void TNOffersViewController::reloadList() {
+  if (surveyList_) {
+    if (noOffersLabel_) noOffersLabel_->setHidden(true);
+    if ((offersList_.empty() || surveyList_->empty()) && !loadingOffers_ && !loadingSurveys_)
+      reloadColorCustomization();
+  }
   if (auto list = collectionView()) list->reloadData();
+}
+
+OfferWallRows TNOffersViewController::rows() const {
+  return OfferWallRows({.shouldShowMakeProfileCard = shouldShowMakeProfileCard_,
+                        .profileSurveysToggle = profileSurveysToggle_,
+                        .surveys = surveyList_ ? long(surveyList_->size()) : 0,
+                        .offers = long(offersList_.size())});
 }
 
 // --- requests -------------------------------------------------------------------
@@ -218,47 +245,37 @@ void TNOffersViewController::getSurveys() {
   startActivity();
   auto& api = TavrinRestAPI::sharedInstance();
   api.setProductId(std::string(kWallProductId));
-  auto weak = weakSelf();
-  auto generation = generation_;
-  auto current = [weak, generation]() -> std::shared_ptr<TNOffersViewController> {
-    auto self = weak.lock();
-    if (self && generation != self->generation_) return nullptr;
-    return self;
-  };
+  auto self = sharedAs<TNOffersViewController>();
+  constexpr auto generation = &TNOffersViewController::generation_;
   api.getSurveys(
-      [current](std::optional<TavrinRestAPI::SurveyList> surveys) {
-        auto self = current();
-        if (!self) return;
-        if (surveys && !surveys->empty()) {
-          std::vector<std::shared_ptr<TNSurvey>> kept(surveys->begin(),
-                                                      surveys->begin() + std::min<size_t>(2, surveys->size()));
-          self->surveyList_ = std::move(kept);
-        } else {
-          self->surveyList_.reset();
-        }
-        self->shouldShowMakeProfileCard_ = false;
-        self->loadMoreOffers();
-        self->loadingSurveys_ = false;
-        self->reloadList();
-        if (!self->loadingOffers_) self->stopActivity();
-      },
-      [current] {
-        auto self = current();
-        if (!self) return;
-        self->surveysEndedWithoutList();
-        self->loadMoreOffers();
-        if (!self->loadingOffers_) self->stopActivity();
-        self->reloadList();
-      },
-      [current] {
-        auto self = current();
-        if (!self) return;
-        self->surveysEndedWithoutList();
-        self->reloadList();
-        if (!self->loadingOffers_) self->stopActivity();
+      bindReply(self, generation,
+                [](TNOffersViewController& wall, std::optional<TavrinRestAPI::SurveyList> surveys) {
+                  if (surveys && !surveys->empty()) {
+                    const size_t kept = std::min<size_t>(OfferWallRows::kMaxSurveyRows, surveys->size());
+                    wall.surveyList_ = std::vector<std::shared_ptr<TNSurvey>>(surveys->begin(), surveys->begin() + kept);
+                  } else {
+                    wall.surveyList_.reset();
+                  }
+                  wall.shouldShowMakeProfileCard_ = false;
+                  wall.loadMoreOffers();
+                  wall.loadingSurveys_ = false;
+                  wall.reloadList();
+                  if (!wall.loadingOffers_) wall.stopActivity();
+                }),
+      bindReply(self, generation,
+                [](TNOffersViewController& wall) {
+                  wall.surveysEndedWithoutList();
+                  wall.loadMoreOffers();
+                  if (!wall.loadingOffers_) wall.stopActivity();
+                  wall.reloadList();
+                }),
+      bindReply(self, generation, [](TNOffersViewController& wall) {
+        wall.surveysEndedWithoutList();
+        wall.reloadList();
+        if (!wall.loadingOffers_) wall.stopActivity();
         kit::log("surveys request failed");
-        self->showFailureAlert();
-      });
+        wall.showFailureAlert();
+      }));
 }
 
 void TNOffersViewController::surveysEndedWithoutList() {
@@ -274,9 +291,12 @@ void TNOffersViewController::loadMoreOffers() {
   std::optional<std::string> category;
   bool featured = false;
   if (categoryParam_) {
+    // The two fixed rows of the filters carry no id; a service category of
+    // the same name is asked for by its id like any other.
     const auto& name = categoryParam_->categoryName();
-    if (name == "All Categories") {
-    } else if (name == "Featured") {
+    const bool fixed = !categoryParam_->categoryId();
+    if (fixed && name == TNFiltersViewController::kAllCategoriesName) {
+    } else if (fixed && name == TNFiltersViewController::kFeaturedName) {
       featured = true;
     } else {
       category = categoryParam_->categoryId();
@@ -284,41 +304,40 @@ void TNOffersViewController::loadMoreOffers() {
   }
   std::optional<std::string> sort;
   if (sortParam_) sort = sortParam_->value();
-  auto weak = weakSelf();
-  auto generation = generation_;
+  auto self = sharedAs<TNOffersViewController>();
+  constexpr auto generation = &TNOffersViewController::generation_;
   TavrinRestAPI::sharedInstance().fetchOffers(
       offset_, sort, category, featured,
-      [weak, generation](TavrinRestAPI::OfferList offers, bool morePages, unsigned long entryCount,
-                         nlohmann::json specialOffer) {
-        auto self = weak.lock();
-        if (!self || generation != self->generation_) return;
-        if (specialOffer.is_object()) {
-          if (auto it = specialOffer.find(keySpecialOfferPresent); it != specialOffer.end())
-            self->isSpecialOfferAvailable_ = self->isSpecialOfferAvailable_ || flagValue(*it);
-          if (auto it = specialOffer.find(keySpecialOfferCurrencyCount); it != specialOffer.end())
-            self->specialOfferCurrencyCount_ = integerValue(*it);
-        }
-        self->offset_ += entryCount;
-        self->moreOffersAvailable_ = morePages;
-        // Video offers wait for their cells; the offset still counts them.
-        for (auto& offer : offers)
-          if (offer && !dynamic_cast<const TNRewardedVideoOffer*>(offer.get())) self->offersList_.push_back(offer);
-        if (!self->loadingSurveys_) {
-          self->reloadList();
-          self->stopActivity();
-        }
-        self->loadingOffers_ = false;
-        self->reloadColorCustomization();
-      },
-      [weak, generation] {
-        auto self = weak.lock();
-        if (!self || generation != self->generation_) return;
+      bindReply(self, generation,
+                [](TNOffersViewController& wall, TavrinRestAPI::OfferList offers, bool morePages,
+                   unsigned long entryCount, nlohmann::json specialOffer) {
+                  if (specialOffer.is_object()) {
+                    if (auto it = specialOffer.find(keySpecialOfferPresent); it != specialOffer.end())
+                      wall.isSpecialOfferAvailable_ = wall.isSpecialOfferAvailable_ || flagValue(*it);
+                    if (auto it = specialOffer.find(keySpecialOfferCurrencyCount); it != specialOffer.end())
+                      wall.specialOfferCurrencyCount_ = integerValue(*it);
+                  }
+                  wall.offset_ += entryCount;
+                  wall.moreOffersAvailable_ = morePages;
+                  // Video offers wait for their cells; the offset still counts them.
+                  for (auto& offer : offers)
+                    if (offer && !dynamic_cast<const TNRewardedVideoOffer*>(offer.get()))
+                      wall.offersList_.push_back(offer);
+                  // Settled before the reload, so that it sees the pair as it now is.
+                  wall.loadingOffers_ = false;
+                  if (!wall.loadingSurveys_) {
+                    wall.reloadList();
+                    wall.stopActivity();
+                  }
+                  wall.reloadColorCustomization();
+                }),
+      bindReply(self, generation, [](TNOffersViewController& wall) {
         kit::log("offers request failed");
-        self->loadingOffers_ = false;
-        if (!self->loadingSurveys_) self->stopActivity();
-        self->reloadList();
-        self->showFailureAlert();
-      });
+        wall.loadingOffers_ = false;
+        if (!wall.loadingSurveys_) wall.stopActivity();
+        wall.reloadList();
+        wall.showFailureAlert();
+      }));
 }
 
 void TNOffersViewController::refreshSurveysAndOffers() {
@@ -330,7 +349,7 @@ void TNOffersViewController::refreshSurveysAndOffers() {
 void TNOffersViewController::resetAndReload() {
   // A new generation: replies still under way for the old lists are dropped,
   // and this reset's own requests go out whatever was pending.
-  ++generation_;
+  generation_.advance();
   loadingSurveys_ = false;
   loadingOffers_ = false;
   offersList_.clear();
@@ -347,7 +366,8 @@ void TNOffersViewController::reloadColorCustomization() {
   if (!profile_ || !profile_->colorCustomization()) return;
   const auto& colors = *profile_->colorCustomization();
   if (auto header = headerView()) header->setBackgroundColor(colors.headerBGColor());
-  if (headerTitle_ && colors.headerTextColor()) headerTitle_->setTextColor(*colors.headerTextColor());
+  // A colour the customization lacks is applied as none: a label's default, black.
+  if (headerTitle_) headerTitle_->setTextColor(colors.headerTextColor().value_or(kit::Color::blackColor()));
   if (btnFilter_) btnFilter_->setTintColor(colors.headermenuIconColorStatic());
   if (auto close = closeBtn()) close->setTintColor(colors.headermenuIconColorStatic());
   if (btnSupport_) btnSupport_->setTintColor(colors.headermenuIconColorStatic());
@@ -392,57 +412,45 @@ void TNOffersViewController::onTavrinLogoPressed(kit::Object*) {
 
 // --- panels ---------------------------------------------------------------------
 
-namespace {
-
-constexpr double kSupportTop = 80;
-constexpr double kPopoverWidth = 360;
-constexpr double kPopoverHeightShare = 0.65;
-
-}  // namespace
-
 bool TNOffersViewController::isPad() {
   return kit::Device::current().userInterfaceIdiom() == kit::UserInterfaceIdiom::Pad;
 }
 
-double TNOffersViewController::listWidth() const {
+WallPanel::Host TNOffersViewController::panelHost() {
   auto list = collectionView();
-  return list ? list->bounds().size.width : 0;
-}
-
-double TNOffersViewController::listHeight() const {
-  auto list = collectionView();
-  return list ? list->bounds().size.height : 0;
+  return {*this, headerView(), headerTitle_, closeBtn(), list ? list->bounds().size : kit::Size{}};
 }
 
 void TNOffersViewController::onSupportPressed(kit::Object* sender) {
-  if (isFiltersViewOpen_) {
+  if (filtersPanel_.isOpen()) {
     closeFiltersView();
     return;
   }
-  if (!isSupportViewOpen_) {
+  if (!supportPanel_.isOpen()) {
     supportVC_ = std::make_shared<TNSupportViewController>("TNSupportViewController", &kit::Bundle::bundleForClass());
     supportVC_->setProfile(profile_);
   }
   if (isPad()) {
     std::weak_ptr<TNSupportViewController> screen = supportVC_;
-    showInPopover(supportVC_, sender, btnSupport_, [screen] {
-      if (auto shown = screen.lock()) shown->setLoadedInPopover(true);
-    });
+    WallPanel::showInPopover(panelHost(), supportVC_, sender, btnSupport_, sharedAs<TNOffersViewController>(),
+                             [screen] {
+                               if (auto shown = screen.lock()) shown->setLoadedInPopover(true);
+                             });
     return;
   }
-  if (isSupportViewOpen_) {
+  if (supportPanel_.isOpen()) {
     closeSupportView();
     return;
   }
-  openSupportPanel();
+  supportPanel_.open(panelHost(), supportVC_);
 }
 
 void TNOffersViewController::onFilterPressed(kit::Object* sender) {
-  if (isSupportViewOpen_) {
+  if (supportPanel_.isOpen()) {
     closeSupportView();
     return;
   }
-  if (!isFiltersViewOpen_) {
+  if (!filtersPanel_.isOpen()) {
     filterVC_ = std::make_shared<TNFiltersViewController>("TNFiltersViewController", &kit::Bundle::bundleForClass());
     filterVC_->setDelegate(sharedAs<TNOffersViewController>());
     filterVC_->setCategoryParam(categoryParam_);
@@ -451,148 +459,26 @@ void TNOffersViewController::onFilterPressed(kit::Object* sender) {
   }
   if (isPad()) {
     std::weak_ptr<TNFiltersViewController> screen = filterVC_;
-    showInPopover(filterVC_, sender, btnFilter_, [screen] {
-      if (auto shown = screen.lock()) shown->setLoadedInPopover(true);
-    });
+    WallPanel::showInPopover(panelHost(), filterVC_, sender, btnFilter_, sharedAs<TNOffersViewController>(),
+                             [screen] {
+                               if (auto shown = screen.lock()) shown->setLoadedInPopover(true);
+                             });
     return;
   }
-  if (isFiltersViewOpen_) {
+  if (filtersPanel_.isOpen()) {
     closeFiltersView();
     return;
   }
-  openFiltersPanel();
+  filtersPanel_.open(panelHost(), filterVC_);
 }
 
-void TNOffersViewController::showInPopover(const std::shared_ptr<kit::ViewController>& screen, kit::Object* sender,
-                                           const std::shared_ptr<kit::Button>& fallback,
-                                           std::function<void()> presented) {
-  auto own = view();
-  screen->setModalPresentationStyle(kit::ModalPresentationStyle::Popover);
-  if (auto popover = screen->popoverPresentationController()) {
-    popover->setPermittedArrowDirections(kit::PopoverArrowDirection::Up);
-    popover->setSourceView(own);
-    // The header's buttons: the pressed one's frame, in the wall's coordinates.
-    const auto* button = dynamic_cast<const kit::View*>(sender);
-    if (!button) button = fallback.get();
-    if (button) popover->setSourceRect(own->convertRectFromView(button->frame(), headerView().get()));
-    popover->setDelegate(sharedAs<TNOffersViewController>());
-  }
-  screen->setPreferredContentSize({kPopoverWidth, kPopoverHeightShare * own->frame().size.height});
-  present(screen, true, std::move(presented));
-}
+void TNOffersViewController::closeSupportView() { supportPanel_.close(panelHost()); }
 
-void TNOffersViewController::openSupportPanel() {
-  auto own = view();
-  auto panel = supportVC_->view();
-  lastHeaderTitle_ = headerTitle_ ? headerTitle_->text() : std::string();
-  if (headerTitle_) headerTitle_->setText("Support");
-  panel->setTranslatesAutoresizingMaskIntoConstraints(false);
-  own->addSubview(panel);
-  if (auto header = headerView()) own->bringSubviewToFront(header);
-  auto vertical = kit::LayoutConstraint::constraintsWithVisualFormat("V:|-80-[supportVC]-0-|", {{"supportVC", panel}});
-  auto width = kit::LayoutConstraint::constraintWithItem(panel, kit::LayoutAttribute::Width,
-                                                         kit::LayoutRelation::Equal, own, kit::LayoutAttribute::Width,
-                                                         1, 0);
-  supportViewLeftMargin_ = kit::LayoutConstraint::constraintWithItem(
-      panel, kit::LayoutAttribute::Leading, kit::LayoutRelation::Equal, own, kit::LayoutAttribute::Leading, 1,
-      listWidth());
-  width->setActive(true);
-  supportViewLeftMargin_->setActive(true);
-  kit::LayoutConstraint::activateConstraints(vertical);
-  addChildViewController(supportVC_);
-  supportVC_->didMoveToParentViewController(this);
-  own->layoutIfNeeded();  // just right of the visible area
-  supportViewLeftMargin_->setConstant(0);
-  std::weak_ptr<kit::View> weakView = own;
-  kit::View::animate(0.5, 0, 1.0, 0.5, kit::AnimationOptions::None,
-                     [weakView] {
-                       if (auto shown = weakView.lock()) shown->layoutIfNeeded();
-                     },
-                     nullptr);
-  if (auto close = closeBtn()) close->setHidden(true);
-  isSupportViewOpen_ = true;
-}
-
-void TNOffersViewController::openFiltersPanel() {
-  auto own = view();
-  auto panel = filterVC_->view();
-  lastHeaderTitle_ = headerTitle_ ? headerTitle_->text() : std::string();
-  if (headerTitle_) headerTitle_->setText("Sort/Filter Offers");
-  auto blur = std::make_shared<kit::VisualEffectView>(kit::BlurEffect{kit::BlurEffectStyle::ExtraLight});
-  panel->setTranslatesAutoresizingMaskIntoConstraints(false);
-  blur->setTranslatesAutoresizingMaskIntoConstraints(false);
-  panel->addSubview(blur);
-  panel->sendSubviewToBack(blur);
-  own->addSubview(panel);
-  if (auto header = headerView()) own->bringSubviewToFront(header);
-  const kit::LayoutConstraint::ViewMap views{{"filterVC", panel}, {"blurredView", blur}};
-  kit::LayoutConstraint::activateConstraints(
-      kit::LayoutConstraint::constraintsWithVisualFormat("H:|-0-[blurredView]-0-|", views));
-  kit::LayoutConstraint::activateConstraints(
-      kit::LayoutConstraint::constraintsWithVisualFormat("V:|-0-[blurredView]-0-|", views));
-  auto horizontal = kit::LayoutConstraint::constraintsWithVisualFormat("H:|-0-[filterVC]-0-|", views);
-  auto height = kit::LayoutConstraint::constraintWithItem(panel, kit::LayoutAttribute::Height,
-                                                          kit::LayoutRelation::Equal, own,
-                                                          kit::LayoutAttribute::Height, 1, 0);
-  filtersViewBottomMargin_ = kit::LayoutConstraint::constraintWithItem(
-      panel, kit::LayoutAttribute::Bottom, kit::LayoutRelation::Equal, own, kit::LayoutAttribute::Bottom, 1,
-      -listHeight());
-  height->setActive(true);
-  filtersViewBottomMargin_->setActive(true);
-  kit::LayoutConstraint::activateConstraints(horizontal);
-  addChildViewController(filterVC_);
-  filterVC_->didMoveToParentViewController(this);
-  own->layoutIfNeeded();  // above its place by the list's height
-  filtersViewBottomMargin_->setConstant(0);
-  std::weak_ptr<kit::View> weakView = own;
-  kit::View::animate(1.0, 0, 0.55, 0.1, kit::AnimationOptions::None,
-                     [weakView] {
-                       if (auto shown = weakView.lock()) shown->layoutIfNeeded();
-                     },
-                     nullptr);
-  if (auto close = closeBtn()) close->setHidden(true);
-  isFiltersViewOpen_ = true;
-}
-
-namespace {
-
-// Slides a panel out, then takes the controller it closes (not a newer one
-// opened meanwhile) off the wall.
-void slideOut(const std::shared_ptr<kit::View>& wallView, std::shared_ptr<kit::ViewController> panel) {
-  std::weak_ptr<kit::View> weakView = wallView;
-  kit::View::animate(0.5, 0, 1.0, 0.5, kit::AnimationOptions::None,
-                     [weakView] {
-                       if (auto shown = weakView.lock()) shown->layoutIfNeeded();
-                     },
-                     [panel](bool) {
-                       if (!panel) return;
-                       panel->willMoveToParentViewController(nullptr);
-                       if (auto shown = panel->viewIfLoaded()) shown->removeFromSuperview();
-                       panel->removeFromParentViewController();
-                     });
-}
-
-}  // namespace
-
-void TNOffersViewController::closeSupportView() {
-  if (supportViewLeftMargin_) supportViewLeftMargin_->setConstant(listWidth());
-  slideOut(view(), supportVC_);
-  if (auto close = closeBtn()) close->setHidden(false);
-  isSupportViewOpen_ = false;
-  if (headerTitle_) headerTitle_->setText(lastHeaderTitle_.value_or(""));
-}
-
-void TNOffersViewController::closeFiltersView() {
-  if (filtersViewBottomMargin_) filtersViewBottomMargin_->setConstant(-listHeight());
-  slideOut(view(), filterVC_);
-  if (auto close = closeBtn()) close->setHidden(false);
-  isFiltersViewOpen_ = false;
-  if (headerTitle_) headerTitle_->setText(lastHeaderTitle_.value_or(""));
-}
+void TNOffersViewController::closeFiltersView() { filtersPanel_.close(panelHost()); }
 
 void TNOffersViewController::headerTapped(kit::Object*) {
-  if (isFiltersViewOpen_) closeFiltersView();
-  if (isSupportViewOpen_) closeSupportView();
+  if (filtersPanel_.isOpen()) closeFiltersView();
+  if (supportPanel_.isOpen()) closeSupportView();
 }
 
 void TNOffersViewController::onSaveFiltersPressed(std::shared_ptr<TNCategory> category, std::shared_ptr<TNSort> sort) {
@@ -634,24 +520,16 @@ void TNOffersViewController::appplicationBecomeActive(const kit::Notification&) 
 
 // --- collection view --------------------------------------------------------------
 
-long TNOffersViewController::numberOfItemsInSection(kit::CollectionView&, long) {
-  if (surveyList_) {
-    if (noOffersLabel_) noOffersLabel_->setHidden(true);
-    if ((offersList_.empty() || surveyList_->empty()) && !loadingOffers_ && !loadingSurveys_)
-      reloadColorCustomization();
-  }
-  long offers = long(offersList_.size());
-  return showsCard() ? offers + 1 : surveyCount() + offers;
-}
+long TNOffersViewController::numberOfItemsInSection(kit::CollectionView&, long) { return rows().count(); }
 
 std::shared_ptr<kit::CollectionViewCell> TNOffersViewController::addMarketingSurveyCell(
     kit::CollectionView& collectionView, const kit::IndexPath& indexPath) {
   auto cell = collectionView.dequeueReusableCellWithReuseIdentifier(TNSurveyCollectionViewCell::identifier(), indexPath);
   auto surveyCell = std::dynamic_pointer_cast<TNSurveyCollectionViewCell>(cell);
   if (!surveyCell) return cell;
-  long row = indexPath.item;
-  if (surveyCount() >= row + 1) {
-    const auto& survey = (*surveyList_)[size_t(row)];
+  auto row = rows().rowAt(indexPath.item);
+  if (row && row->kind == OfferWallRow::Kind::Survey && surveyList_ && size_t(row->index) < surveyList_->size()) {
+    const auto& survey = (*surveyList_)[size_t(row->index)];
     surveyCell->setHidden(false);
     if (auto label = surveyCell->nameLabel()) label->setText(survey->name().value_or(""));
     if (auto label = surveyCell->minutesLabel()) label->setText(survey->minutes().value_or("") + " minutes survey");
@@ -665,36 +543,26 @@ std::shared_ptr<kit::CollectionViewCell> TNOffersViewController::addMarketingSur
   return cell;
 }
 
-std::shared_ptr<kit::CollectionViewCell> TNOffersViewController::cellForItemAtIndexPath(
-    kit::CollectionView& collectionView, const kit::IndexPath& indexPath) {
-  auto self = sharedAs<TNOffersViewController>();
-  long row = indexPath.item;
-  long surveys = surveyCount();
-  if (row == 0 && showsCard()) {
-    auto cell = collectionView.dequeueReusableCellWithReuseIdentifier(TNSeperateCellCollectionViewCell::identifier(),
-                                                                      indexPath);
-    if (auto card = std::dynamic_pointer_cast<TNSeperateCellCollectionViewCell>(cell)) {
-      card->setDelegate(self);
-      if (card->creditsBtn())
-        card->creditsBtn()->setTitle(isSpecialOfferAvailable_
-                                         ? "Earn +" + std::to_string(specialOfferCurrencyCount_)
-                                         : std::string("Create a Survey Profile"),
-                                     kit::ControlState::Normal);
-      card->adjustSize();
-      card->setCustomizationForProfile(profile_.get());
-    }
-    return cell;
+std::shared_ptr<kit::CollectionViewCell> TNOffersViewController::cardCell(kit::CollectionView& collectionView,
+                                                                          const kit::IndexPath& indexPath) {
+  auto cell =
+      collectionView.dequeueReusableCellWithReuseIdentifier(TNSeperateCellCollectionViewCell::identifier(), indexPath);
+  if (auto card = std::dynamic_pointer_cast<TNSeperateCellCollectionViewCell>(cell)) {
+    card->setDelegate(sharedAs<TNOffersViewController>());
+    if (card->creditsBtn())
+      card->creditsBtn()->setTitle(isSpecialOfferAvailable_ ? specialOfferTitle(specialOfferCurrencyCount_)
+                                                            : std::string("Create a Survey Profile"),
+                                   kit::ControlState::Normal);
+    card->adjustSize();
   }
-  if ((row == 0 && surveys > 0) || (row == 1 && surveys == 2)) {
-    auto cell = addMarketingSurveyCell(collectionView, indexPath);
-    if (auto surveyCell = std::dynamic_pointer_cast<TNSurveyCollectionViewCell>(cell))
-      surveyCell->setCustomizationForProfile(profile_.get());
-    return cell;
-  }
-  long index = showsCard() ? row - 1 : (surveys > 0 ? row - surveys : row);
-  if (index == long(offersList_.size()) - 1 && moreOffersAvailable_) loadMoreOffers();
-  auto cell = collectionView.dequeueReusableCellWithReuseIdentifier(TNOfferUICollectionViewCell::identifier(),
-                                                                    indexPath);
+  return cell;
+}
+
+std::shared_ptr<kit::CollectionViewCell> TNOffersViewController::offerCell(kit::CollectionView& collectionView,
+                                                                           const kit::IndexPath& indexPath,
+                                                                           long index) {
+  auto cell =
+      collectionView.dequeueReusableCellWithReuseIdentifier(TNOfferUICollectionViewCell::identifier(), indexPath);
   auto offerCell = std::dynamic_pointer_cast<TNOfferUICollectionViewCell>(cell);
   if (!offerCell || index < 0 || index >= long(offersList_.size())) return cell;
   const auto& offer = offersList_[size_t(index)];
@@ -705,16 +573,40 @@ std::shared_ptr<kit::CollectionViewCell> TNOffersViewController::cellForItemAtIn
   if (auto image = offerCell->thumbImage())
     setImageWithURL(image, offer->imageURL() ? kit::URL::parse(*offer->imageURL()) : std::nullopt);
   offerCell->setOffer(offer);
-  offerCell->setDelegate(self);
-  offerCell->setCustomizationForProfile(profile_.get());
+  offerCell->setDelegate(sharedAs<TNOffersViewController>());
+  return cell;
+}
+
+std::shared_ptr<kit::CollectionViewCell> TNOffersViewController::cellForItemAtIndexPath(
+    kit::CollectionView& collectionView, const kit::IndexPath& indexPath) {
+  const OfferWallRows layout = rows();
+  const auto row = layout.rowAt(indexPath.item).value_or(OfferWallRow{OfferWallRow::Kind::Offer, -1});
+  std::shared_ptr<kit::CollectionViewCell> cell;
+  switch (row.kind) {
+    case OfferWallRow::Kind::Card:
+      cell = cardCell(collectionView, indexPath);
+      break;
+    case OfferWallRow::Kind::Survey:
+      cell = addMarketingSurveyCell(collectionView, indexPath);
+      break;
+    case OfferWallRow::Kind::Offer:
+      if (layout.isLastOffer(indexPath.item) && moreOffersAvailable_) loadMoreOffers();
+      cell = offerCell(collectionView, indexPath, row.index);
+      break;
+  }
+  // Every cell takes the publisher's colours last, after it was filled.
+  if (auto card = std::dynamic_pointer_cast<TNSeperateCellCollectionViewCell>(cell))
+    card->setCustomizationForProfile(profile_.get());
+  else if (auto survey = std::dynamic_pointer_cast<TNSurveyCollectionViewCell>(cell))
+    survey->setCustomizationForProfile(profile_.get());
+  else if (auto offer = std::dynamic_pointer_cast<TNOfferUICollectionViewCell>(cell))
+    offer->setCustomizationForProfile(profile_.get());
   return cell;
 }
 
 kit::Size TNOffersViewController::sizeForItemAtIndexPath(kit::CollectionView&, kit::CollectionViewLayout&,
                                                          const kit::IndexPath&) {
-  double width = view()->bounds().size.width;
-  if (width > 600) return {width * 0.5, 150};
-  return {width, 140};
+  return OfferWallRows::itemSize(view()->bounds().size.width);
 }
 
 kit::EdgeInsets TNOffersViewController::insetForSectionAtIndex(kit::CollectionView&, kit::CollectionViewLayout&,

@@ -26,10 +26,13 @@
 #include "kit/ui/LayoutConstraint.h"
 #include "kit/ui/PopoverPresentationController.h"
 #include "kit/ui/ViewController.h"
+#include "TavrinMedia/common/ReplyBinding.h"
 #include "TavrinMedia/marketresearch/TNSurveyCollectionViewCell.h"
+#include "TavrinMedia/offerwall/OfferWallRows.h"
 #include "TavrinMedia/offerwall/TNFiltersViewController.h"
 #include "TavrinMedia/offerwall/TNOfferUICollectionViewCell.h"
 #include "TavrinMedia/offerwall/TNSeperateCellCollectionViewCell.h"
+#include "TavrinMedia/offerwall/WallPanel.h"
 
 namespace kit {
 class ClassRegistry;
@@ -44,6 +47,10 @@ class TNProfile;
 class TNSort;
 class TNSupportViewController;
 class TNSurvey;
+
+namespace testing {
+class TNOffersViewControllerTestPeer;
+}
 
 // The host app's receiver of the wall's one message.
 class TNOffersViewControllerDelegate {
@@ -143,38 +150,13 @@ class TNOffersViewController : public kit::ViewController,
   double minimumInteritemSpacingForSectionAtIndex(kit::CollectionView& collectionView,
                                                   kit::CollectionViewLayout& layout, long section) override;
 
-  // --- outlets and state, for tests ------------------------------------------------
+ private:
+  friend class testing::TNOffersViewControllerTestPeer;
+
   std::shared_ptr<kit::View> headerView() const { return headerView_.lock(); }
-  const std::shared_ptr<kit::Label>& headerTitle() const { return headerTitle_; }
-  const std::shared_ptr<kit::Button>& btnFilter() const { return btnFilter_; }
-  const std::shared_ptr<kit::Button>& btnSupport() const { return btnSupport_; }
   std::shared_ptr<kit::Button> closeBtn() const { return closeBtn_.lock(); }
   std::shared_ptr<kit::CollectionView> collectionView() const { return collectionView_.lock(); }
-  const std::shared_ptr<kit::ActivityIndicator>& activityIndicator() const { return activityIndicator_; }
-  const std::shared_ptr<kit::Label>& noOffersLabel() const { return noOffersLabel_; }
 
-  const std::vector<std::shared_ptr<TNOffer>>& offersList() const { return offersList_; }
-  const std::optional<std::vector<std::shared_ptr<TNSurvey>>>& surveyList() const { return surveyList_; }
-  const std::shared_ptr<TNProfile>& profile() const { return profile_; }
-  std::uint64_t offset() const { return offset_; }
-  bool moreOffersAvailable() const { return moreOffersAvailable_; }
-  bool loadingOffers() const { return loadingOffers_; }
-  bool loadingSurveys() const { return loadingSurveys_; }
-  bool shouldShowMakeProfileCard() const { return shouldShowMakeProfileCard_; }
-  bool profileSurveysToggle() const { return profileSurveysToggle_; }
-  bool isSpecialOfferAvailable() const { return isSpecialOfferAvailable_; }
-  std::int64_t specialOfferCurrencyCount() const { return specialOfferCurrencyCount_; }
-  const std::shared_ptr<TNSort>& sortParam() const { return sortParam_; }
-  const std::shared_ptr<TNCategory>& categoryParam() const { return categoryParam_; }
-  const std::shared_ptr<TNSupportViewController>& supportVC() const { return supportVC_; }
-  const std::shared_ptr<TNFiltersViewController>& filterVC() const { return filterVC_; }
-  bool isSupportViewOpen() const { return isSupportViewOpen_; }
-  bool isFiltersViewOpen() const { return isFiltersViewOpen_; }
-  const std::shared_ptr<kit::LayoutConstraint>& supportViewLeftMargin() const { return supportViewLeftMargin_; }
-  const std::shared_ptr<kit::LayoutConstraint>& filtersViewBottomMargin() const { return filtersViewBottomMargin_; }
-  const std::optional<std::string>& lastHeaderTitle() const { return lastHeaderTitle_; }
-
- private:
   void getSurveys();
   void loadMoreOffers();
   void reloadColorCustomization();
@@ -183,22 +165,22 @@ class TNOffersViewController : public kit::ViewController,
   void stopActivity();
   // No survey rows: the survey request ended without a list.
   void surveysEndedWithoutList();
+  // Reloads the list after a change of either list, and what goes with a
+  // change: the empty-list label hidden once surveys are known, and the
+  // colours again once an empty list has settled.
   void reloadList();
+  OfferWallRows rows() const;
   std::shared_ptr<kit::CollectionViewCell> addMarketingSurveyCell(kit::CollectionView& collectionView,
                                                                   const kit::IndexPath& indexPath);
-  bool showsCard() const { return shouldShowMakeProfileCard_ && profileSurveysToggle_; }
-  long surveyCount() const { return surveyList_ ? long(surveyList_->size()) : 0; }
-  std::weak_ptr<TNOffersViewController> weakSelf();
+  std::shared_ptr<kit::CollectionViewCell> cardCell(kit::CollectionView& collectionView,
+                                                    const kit::IndexPath& indexPath);
+  std::shared_ptr<kit::CollectionViewCell> offerCell(kit::CollectionView& collectionView,
+                                                     const kit::IndexPath& indexPath, long index);
   // Empties both lists and starts a new generation whose requests go out
   // whatever was pending.
   void resetAndReload();
   static bool isPad();
-  void openSupportPanel();
-  void openFiltersPanel();
-  void showInPopover(const std::shared_ptr<kit::ViewController>& screen, kit::Object* sender,
-                     const std::shared_ptr<kit::Button>& fallback, std::function<void()> presented);
-  double listWidth() const;
-  double listHeight() const;
+  WallPanel::Host panelHost();
 
   std::weak_ptr<TNOffersViewControllerDelegate> delegate_;
   std::optional<std::string> publishID_, adwallID_, subID_;
@@ -228,15 +210,12 @@ class TNOffersViewController : public kit::ViewController,
   std::shared_ptr<TNCategory> categoryParam_;
   // A reset of the lists starts a new generation; replies of an older one
   // change nothing, so a late page never fills the emptied list.
-  std::uint64_t generation_ = 0;
+  ReplyGeneration generation_;
 
   std::shared_ptr<TNSupportViewController> supportVC_;
   std::shared_ptr<TNFiltersViewController> filterVC_;
-  bool isSupportViewOpen_ = false;
-  bool isFiltersViewOpen_ = false;
-  std::shared_ptr<kit::LayoutConstraint> supportViewLeftMargin_;
-  std::shared_ptr<kit::LayoutConstraint> filtersViewBottomMargin_;
-  std::optional<std::string> lastHeaderTitle_;
+  WallPanel supportPanel_;
+  WallPanel filtersPanel_;
 };
 
 }  // namespace tavrin

@@ -6,7 +6,7 @@
 #include "kit/ui/Font.h"
 #include "TavrinMedia/common/ViewRounded.h"
 #include "TavrinMedia/model/TNProfile.h"
-#include "TavrinMedia/offerwall/CreditButtonColors.h"
+#include "TavrinMedia/common/CreditButtonColors.h"
 
 namespace tavrin {
 

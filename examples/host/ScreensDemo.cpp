@@ -8,6 +8,7 @@
 
 #include "examples/host/ScreenText.h"
 #include "kit/foundation/RunLoop.h"
+#include "kit/ui/ActivityIndicator.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/AlertController.h"
 #include "kit/ui/CollectionView.h"
@@ -70,10 +71,45 @@ void printRequestsSince(const RequestLog& requests, size_t& seen, const std::str
   seen = all.size();
 }
 
+// A view of the screen by the outlet name its nib gives it, as a host
+// reaches into a screen it did not write.
+template <class T = kit::View>
+std::shared_ptr<T> outlet(const std::shared_ptr<kit::View>& root, const std::string& name) {
+  if (!root) return nullptr;
+  if (root->nibOutletName() == name) return std::dynamic_pointer_cast<T>(root);
+  for (const auto& child : root->subviews())
+    if (auto found = outlet<T>(child, name)) return found;
+  return nullptr;
+}
+
+template <class T>
+std::shared_ptr<T> outlet(const std::shared_ptr<kit::ViewController>& screen, const std::string& name) {
+  return outlet<T>(screen->view(), name);
+}
+
+// The panel that the wall shows as its child, if any.
+template <class T>
+std::shared_ptr<T> childPanel(const std::shared_ptr<tavrin::TNOffersViewController>& wall) {
+  for (const auto& child : wall->childViewControllers())
+    if (auto panel = std::dynamic_pointer_cast<T>(child)) return panel;
+  return nullptr;
+}
+
+// The wall waits for a reply while its indicator spins.
+bool wallIsBusy(const std::shared_ptr<tavrin::TNOffersViewController>& wall) {
+  auto spinner = outlet<kit::ActivityIndicator>(wall, "activityIndicator");
+  return spinner && spinner->isAnimating();
+}
+
+long wallRows(const std::shared_ptr<tavrin::TNOffersViewController>& wall) {
+  auto list = outlet<kit::CollectionView>(wall, "collectionView");
+  return list ? list->numberOfItemsInSection(0) : 0;
+}
+
 // The wall's header, then the open panel over the list.
 void printPanel(const char* title, const std::shared_ptr<tavrin::TNOffersViewController>& wall,
                 const std::shared_ptr<kit::ViewController>& panel) {
-  std::cout << "\n" << title << "\n" << screenText(*wall->headerView()) << screenText(*panel->view());
+  std::cout << "\n" << title << "\n" << screenText(*outlet(wall->view(), "headerView")) << screenText(*panel->view());
 }
 
 // Lets a panel's slide (at most one second) run to its end.
@@ -98,10 +134,10 @@ bool tapShowing(const std::shared_ptr<kit::View>& root, const std::string& text)
 bool useFilters(const std::shared_ptr<tavrin::TNOffersViewController>& wall, const RequestLog& requests,
                 size_t& seen) {
   std::cout << "\nThe user scrolls back to the top and presses Filter\n";
-  wall->collectionView()->setContentOffset({0, 0});
+  outlet<kit::CollectionView>(wall, "collectionView")->setContentOffset({0, 0});
   settle();
-  if (!kit::tap(wall->btnFilter())) return false;
-  auto filters = wall->filterVC();
+  if (!kit::tap(outlet(wall->view(), "btnFilter"))) return false;
+  auto filters = childPanel<tavrin::TNFiltersViewController>(wall);
   if (!filters || !waitFor([] { return tavrin::TNFiltersViewController::allCategories().has_value(); })) return false;
   letSlide();
   printPanel("Filters panel", wall, filters);
@@ -116,11 +152,11 @@ bool useFilters(const std::shared_ptr<tavrin::TNOffersViewController>& wall, con
     settle();
   }
   if (!tapShowing(filters->view(), category) || !kit::tap(filters->saveButton())) return false;
-  if (!waitFor([&] { return !wall->loadingOffers() && !wall->loadingSurveys(); })) return false;
+  if (!waitFor([&] { return !wallIsBusy(wall); })) return false;
   letSlide();
   printRequestsSince(requests, seen, "/offers");
   printScreen("Offer wall with the new filter", wall);
-  std::cout << "  " << wall->offersList().size() << " offers in the list\n";
+  std::cout << "  " << wallRows(wall) << " rows in the list\n";
   return true;
 }
 
@@ -184,8 +220,8 @@ bool fileTicket(const std::shared_ptr<tavrin::TNOffersViewController>& wall,
 bool useSupport(const std::shared_ptr<tavrin::TNOffersViewController>& wall, const RequestLog& requests,
                 size_t& seen) {
   std::cout << "\nThe user presses Support\n";
-  if (!kit::tap(wall->btnSupport())) return false;
-  auto support = wall->supportVC();
+  if (!kit::tap(outlet(wall->view(), "btnSupport"))) return false;
+  auto support = childPanel<tavrin::TNSupportViewController>(wall);
   if (!support) return false;
   letSlide();
   printPanel("Support panel, questions and answers", wall, support);
@@ -205,7 +241,7 @@ bool useSupport(const std::shared_ptr<tavrin::TNOffersViewController>& wall, con
   if (!fileTicket(wall, support, requests, seen)) return false;
 
   std::cout << "\nThe user presses Support again to close the panel\n";
-  if (!kit::tap(wall->btnSupport())) return false;
+  if (!kit::tap(outlet(wall->view(), "btnSupport"))) return false;
   letSlide();
   return true;
 }
@@ -222,7 +258,7 @@ bool showWall(const RequestLog& requests) {
   bool presented = false;
   root->present(wall, true, [&] { presented = true; });
   auto settled = [&] {
-    return presented && !wall->loadingOffers() && !wall->loadingSurveys() && !wall->offersList().empty();
+    return presented && !wallIsBusy(wall) && wallRows(wall) > 0;
   };
   if (!waitFor(settled)) {
     std::cout << "  the offer wall did not fill\n";
@@ -231,23 +267,22 @@ bool showWall(const RequestLog& requests) {
   settle();
   printScreen("Offer wall, as the user sees it", wall);
   printRequestsSince(requests, seen, "/offers");
-  std::cout << "  " << wall->offersList().size() << " offers in the list, next page at offset " << wall->offset()
-            << (wall->moreOffersAvailable() ? ", more pages follow" : ", no more pages") << "\n";
+  std::cout << "  " << wallRows(wall) << " rows in the list\n";
 
   // Each time the last offer's cell is filled while more pages follow, the
   // wall asks for the next page.
-  auto list = wall->collectionView();
+  auto list = outlet<kit::CollectionView>(wall, "collectionView");
   std::cout << "\nThe user scrolls to the end of the list\n";
   for (int page = 0; page < 10; ++page) {
+    const long before = wallRows(wall);
     list->scrollToBottom();
     settle();
-    if (!waitFor([&] { return !wall->loadingOffers(); })) return false;
+    if (!waitFor([&] { return !wallIsBusy(wall); })) return false;
     settle();
-    if (!wall->moreOffersAvailable()) break;
+    if (wallRows(wall) == before) break;  // no page came: the end of the list
   }
   printRequestsSince(requests, seen, "/offers");
-  std::cout << "  " << wall->offersList().size() << " offers in the list, "
-            << (wall->moreOffersAvailable() ? "more pages follow" : "no more pages") << "\n";
+  std::cout << "  " << wallRows(wall) << " rows in the list\n";
   printScreen("Offer wall, scrolled to the end", wall);
 
   std::cout << "\nThe user taps the reward of the first offer on screen\n";
@@ -273,7 +308,7 @@ bool showWall(const RequestLog& requests) {
   if (!useFilters(wall, requests, seen) || !useSupport(wall, requests, seen)) return false;
 
   std::cout << "\nThe user presses Close\n";
-  if (!kit::tap(wall->closeBtn())) return false;
+  if (!kit::tap(outlet(wall->view(), "closeBtn"))) return false;
   return waitFor([&] { return root->presentedViewController() == nullptr; });
 }
 

@@ -6,6 +6,7 @@
 #include "kit/foundation/RunLoop.h"
 #include "kit/ui/AlertController.h"
 #include "kit/ui/Application.h"
+#include "kit/ui/Testing.h"
 #include "kit/ui/Window.h"
 
 namespace {
@@ -41,8 +42,9 @@ TEST_F(AlertUtilityTest, ShowsOneOKButtonThatClosesTheAlert) {
   alert.reset();
   ASSERT_TRUE(pump([&] { return !screen->presentedViewController(); }));
   // The handler's own dismissal finds nothing more to close; the screen stays.
-  kit::RunLoop::main().runFor(kit::Duration(0.05));
+  kit::runPendingTasks();
   EXPECT_EQ(kit::Application::shared().topmostPresentedViewController(), screen);
+  EXPECT_EQ(screen->appearanceState(), kit::ViewController::Appearance::Appeared) << "no dismissal under way";
   EXPECT_TRUE(weakAlert.expired());  // no cycle through its action
 }
 

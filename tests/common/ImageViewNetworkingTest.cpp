@@ -37,9 +37,12 @@ std::string mediaPath(const std::string& name) { return "/media/" + name; }
 
 kit::URL mediaURL(const std::string& name) { return *kit::URL::parse(StandInService::mediaURL(name)); }
 
-ScriptedReply pngReply(const std::string& name, double delaySeconds = 0, int status = 200) {
-  return {.status = status, .body = mediaBytes(name), .contentType = "image/png", .delaySeconds = delaySeconds};
+// Held at the gate, when one is given, until the test opens it.
+ScriptedReply pngReply(const std::string& name, std::shared_ptr<service::ReplyGate> gate = nullptr, int status = 200) {
+  return {.status = status, .body = mediaBytes(name), .contentType = "image/png", .gate = std::move(gate)};
 }
+
+std::shared_ptr<service::ReplyGate> makeGate() { return std::make_shared<service::ReplyGate>(); }
 
 class ImageViewNetworkingTest : public testing::ServiceTest {
  protected:
@@ -112,15 +115,15 @@ TEST_F(ImageViewNetworkingTest, ALoadedAddressShowsAtOnceWithoutAnotherTransfer)
   EXPECT_EQ(downloadOperation(*first), load) << "a hit leaves the (cancelled) load attached";
   EXPECT_TRUE(load->isCancelled());
 
-  kit::RunLoop::main().runFor(50ms);
+  // Nothing is left that could send another transfer.
+  sharedOperationQueue().waitUntilAllOperationsAreFinished();
   EXPECT_EQ(transfersOf("offer-01.png"), 1u);
 }
 
 // A then B, B asked before A has arrived; the two transfers end in either order.
 struct RaceCase {
   const char* name;
-  double delayA;
-  double delayB;
+  bool aArrivesFirst;
 };
 
 class AThenBTest : public ImageViewNetworkingTest, public ::testing::WithParamInterface<RaceCase> {};
@@ -128,8 +131,10 @@ class AThenBTest : public ImageViewNetworkingTest, public ::testing::WithParamIn
 TEST_P(AThenBTest, ShowsOnlyBAndLeavesANotCached) {
   const auto a = mediaURL("offer-02.png");
   const auto b = mediaURL("offer-03.png");
-  service().script("GET", kHost, mediaPath("offer-02.png"), pngReply("offer-02.png", GetParam().delayA));
-  service().script("GET", kHost, mediaPath("offer-03.png"), pngReply("offer-03.png", GetParam().delayB));
+  auto gateA = makeGate();
+  auto gateB = makeGate();
+  service().script("GET", kHost, mediaPath("offer-02.png"), pngReply("offer-02.png", gateA));
+  service().script("GET", kHost, mediaPath("offer-03.png"), pngReply("offer-03.png", gateB));
 
   auto view = makeView();
   setImageWithURL(view, a);
@@ -144,9 +149,15 @@ TEST_P(AThenBTest, ShowsOnlyBAndLeavesANotCached) {
   EXPECT_FALSE(loadB->isCancelled());
 
   std::set<std::shared_ptr<kit::Image>> shown;
-  finish({loadA, loadB}, [&] {
+  auto watch = [&] {
     if (view->image()) shown.insert(view->image());
-  });
+  };
+  // The first to arrive has ended, with what it posted run, before the other is let go.
+  const auto& first = GetParam().aArrivesFirst ? loadA : loadB;
+  (GetParam().aArrivesFirst ? gateA : gateB)->open();
+  finish({first}, watch);
+  (GetParam().aArrivesFirst ? gateB : gateA)->open();
+  finish({loadA, loadB}, watch);
 
   auto imageB = sharedImageCache().objectForKey(b.absoluteString());
   ASSERT_TRUE(imageB);
@@ -157,7 +168,7 @@ TEST_P(AThenBTest, ShowsOnlyBAndLeavesANotCached) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EitherOrder, AThenBTest,
-                         ::testing::Values(RaceCase{"AArrivesFirst", 0.2, 0.6}, RaceCase{"BArrivesFirst", 0.6, 0}),
+                         ::testing::Values(RaceCase{"AArrivesFirst", true}, RaceCase{"BArrivesFirst", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ImageViewNetworkingTest, ACachedBAfterAPendingAShowsBAtOnceAndNeverA) {
@@ -169,7 +180,8 @@ TEST_F(ImageViewNetworkingTest, ACachedBAfterAPendingAShowsBAtOnceAndNeverA) {
   auto imageB = sharedImageCache().objectForKey(b.absoluteString());
   ASSERT_TRUE(imageB);
 
-  service().script("GET", kHost, mediaPath("offer-04.png"), pngReply("offer-04.png", 0.3));
+  auto held = makeGate();
+  service().script("GET", kHost, mediaPath("offer-04.png"), pngReply("offer-04.png", held));
   auto view = makeView();
   setImageWithURL(view, a);
   auto loadA = downloadOperation(*view);
@@ -179,6 +191,7 @@ TEST_F(ImageViewNetworkingTest, ACachedBAfterAPendingAShowsBAtOnceAndNeverA) {
   EXPECT_TRUE(loadA->isCancelled());
 
   std::set<std::shared_ptr<kit::Image>> shown;
+  held->open();
   finish({loadA}, [&] { shown.insert(view->image()); });
   EXPECT_EQ(shown, std::set<std::shared_ptr<kit::Image>>{imageB});
   EXPECT_FALSE(sharedImageCache().objectForKey(a.absoluteString()));
@@ -229,8 +242,8 @@ constexpr const char* kPage = "<!DOCTYPE html><html><body><h1>Not Found</h1></bo
 INSTANTIATE_TEST_SUITE_P(
     Replies, ReplyTest,
     ::testing::Values(
-        ReplyCase{"ImageWith404", [] { return pngReply("icon-01.png", 0, 404); }, true},
-        ReplyCase{"ImageWith500", [] { return pngReply("icon-02.png", 0, 500); }, true},
+        ReplyCase{"ImageWith404", [] { return pngReply("icon-01.png", nullptr, 404); }, true},
+        ReplyCase{"ImageWith500", [] { return pngReply("icon-02.png", nullptr, 500); }, true},
         ReplyCase{"ImageAsPlainText",
                   [] { return ScriptedReply{.body = mediaBytes("icon-03.png"), .contentType = "text/plain"}; }, true},
         ReplyCase{"WebPageWith200",
@@ -253,12 +266,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ImageViewNetworkingTest, TwoViewsAskingForOneAddressEachGetTheImage) {
-  // Slow enough that the second view asks before the first image is cached.
-  service().script("GET", kHost, mediaPath("offer-06.png"), pngReply("offer-06.png", 0.2));
+  // Held until both have asked, so the second view asks before the first image is cached.
+  auto held = makeGate();
+  service().script("GET", kHost, mediaPath("offer-06.png"), pngReply("offer-06.png", held));
   auto one = makeView();
   auto two = makeView();
   setImageWithURL(one, mediaURL("offer-06.png"));
   setImageWithURL(two, mediaURL("offer-06.png"));
+  held->open();
   finish({downloadOperation(*one), downloadOperation(*two)});
 
   ASSERT_TRUE(one->image());
@@ -281,7 +296,8 @@ TEST_F(ImageViewNetworkingTest, ALoadCancelledBeforeItsTransferSendsNothing) {
 }
 
 TEST_F(ImageViewNetworkingTest, AnAbsentAddressCancelsALoadInFlight) {
-  service().script("GET", kHost, mediaPath("offer-08.png"), pngReply("offer-08.png", 0.3));
+  auto held = makeGate();
+  service().script("GET", kHost, mediaPath("offer-08.png"), pngReply("offer-08.png", held));
   auto view = makeView();
   auto previous = kit::Image::imageWithColor(kit::Color::blueColor());
   view->setImage(previous);
@@ -293,6 +309,7 @@ TEST_F(ImageViewNetworkingTest, AnAbsentAddressCancelsALoadInFlight) {
   setImageWithURL(view, std::nullopt);
   EXPECT_TRUE(load->isCancelled());
   EXPECT_EQ(downloadOperation(*view), load) << "nothing replaces the cancelled load";
+  held->open();
   finish({load});
 
   EXPECT_EQ(view->image(), previous);
@@ -305,7 +322,7 @@ TEST_F(ImageViewNetworkingTest, ALoadCancelledAfterItsImageIsCachedDoesNotShowIt
   setImageWithURL(view, mediaURL("offer-09.png"));
   auto load = downloadOperation(*view);
   // Let the load end without pumping the main queue, so its image waits there.
-  for (int i = 0; i < 2000 && !load->isFinished(); ++i) std::this_thread::sleep_for(5ms);
+  sharedOperationQueue().waitUntilAllOperationsAreFinished();
   ASSERT_TRUE(load->isFinished());
   ASSERT_TRUE(sharedImageCache().objectForKey(mediaURL("offer-09.png").absoluteString()));
 
@@ -315,7 +332,8 @@ TEST_F(ImageViewNetworkingTest, ALoadCancelledAfterItsImageIsCachedDoesNotShowIt
 }
 
 TEST_F(ImageViewNetworkingTest, TextThatIsNoAddressCountsAsAbsent) {
-  service().script("GET", kHost, mediaPath("offer-10.png"), pngReply("offer-10.png", 0.3));
+  auto held = makeGate();
+  service().script("GET", kHost, mediaPath("offer-10.png"), pngReply("offer-10.png", held));
   auto view = makeView();
   setImageWithURL(view, StandInService::mediaURL("offer-10.png"));
   auto load = downloadOperation(*view);
@@ -325,6 +343,7 @@ TEST_F(ImageViewNetworkingTest, TextThatIsNoAddressCountsAsAbsent) {
     EXPECT_EQ(downloadOperation(*view), load) << text;
   }
   EXPECT_TRUE(load->isCancelled());
+  held->open();
   finish({load});
   EXPECT_EQ(view->image(), nullptr);
 }
@@ -333,7 +352,8 @@ TEST_F(ImageViewNetworkingTest, TextThatIsNoAddressCountsAsAbsent) {
 // however it ended, so the view goes away with its last owner.
 TEST_F(ImageViewNetworkingTest, ALoadLetsGoOfItsViewWhenItEnds) {
   service().script("GET", kHost, "/media/page.png", {.status = 404, .body = kPage, .contentType = "text/html"});
-  service().script("GET", kHost, mediaPath("special-offer.png"), pngReply("special-offer.png", 0.3));
+  auto held = makeGate();
+  service().script("GET", kHost, mediaPath("special-offer.png"), pngReply("special-offer.png", held));
   const std::vector<std::optional<kit::URL>> cases = {
       mediaURL("icon-01.png"),                             // shown
       kit::URL::parse("https://" + kHost + "/media/page.png"),  // not an image
@@ -358,6 +378,7 @@ TEST_F(ImageViewNetworkingTest, ALoadLetsGoOfItsViewWhenItEnds) {
   setImageWithURL(view, std::nullopt);
   view.reset();
   EXPECT_FALSE(watcher.expired());
+  held->open();
   finish({load});
   EXPECT_TRUE(watcher.expired());
 }
@@ -380,8 +401,23 @@ TEST_F(ImageViewNetworkingTest, ALoadCancelledBeforeItBeganLetsGoAtOnce) {
 }
 
 TEST(ImageViewNetworkingSharedTest, OneCacheAndOneQueueForTheProcess) {
-  EXPECT_EQ(&sharedImageCache(), &sharedImageCache());
-  EXPECT_EQ(&sharedOperationQueue(), &sharedOperationQueue());
+  // What one thread puts in the cache, another finds, through the same queue.
+  const std::string key = "test://one-cache-for-the-process";
+  auto image = kit::Image::imageWithColor(kit::Color::redColor());
+  sharedImageCache().setObject(key, image);
+  std::shared_ptr<kit::Image> seen;
+  const kit::Cache<kit::Image>* cacheThere = nullptr;
+  const kit::OperationQueue* queueThere = nullptr;
+  std::thread other([&] {
+    seen = sharedImageCache().objectForKey(key);
+    cacheThere = &sharedImageCache();
+    queueThere = &sharedOperationQueue();
+  });
+  other.join();
+  EXPECT_EQ(seen, image);
+  EXPECT_EQ(cacheThere, &sharedImageCache());
+  EXPECT_EQ(queueThere, &sharedOperationQueue());
+  sharedImageCache().removeObjectForKey(key);
   EXPECT_EQ(sharedOperationQueue().maxConcurrentOperationCount(), -1);
   EXPECT_EQ(sharedImageCache().totalCostLimit(), kDefaultImageCacheBytes);
 }

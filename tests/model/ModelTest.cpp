@@ -157,12 +157,40 @@ TEST(ModelTest, SortChoiceIsMadeWithKeyAndValue) {
   EXPECT_EQ(empty->value(), "");
 }
 
-TEST(ModelTest, ChangingTheTextGivenToASetterLeavesTheModelUnchanged) {
-  TNRewardedVideoOffer offer;
-  std::string text = "https://apps.example/app";
-  offer.setAppClickURL(text);
+// Sets a text through the setter, then changes and overwrites the caller's
+// text: the model must keep a copy of its own, in storage of its own.
+template <class Model>
+void expectKeepsItsOwnCopy(Model& model, void (Model::*setter)(std::optional<std::string>),
+                           const std::optional<std::string>& (Model::*getter)() const, const char* name) {
+  SCOPED_TRACE(name);
+  // Longer than any short-string buffer, so the text lives on the heap.
+  const std::string original = std::string("https://apps.example/") + name + std::string(64, 'a');
+  std::string text = original;
+  (model.*setter)(text);
+  const auto& kept = (model.*getter)();
+  ASSERT_TRUE(kept);
+  EXPECT_NE(kept->data(), text.data());
+  text.replace(0, text.size(), text.size(), 'x');
   text += "/changed";
-  EXPECT_EQ(offer.appClickURL(), "https://apps.example/app");
+  EXPECT_EQ(*(model.*getter)(), original);
+}
+
+TEST(ModelTest, ChangingTheTextGivenToASetterLeavesTheModelUnchanged) {
+  TNRewardedVideoOffer video;
+  expectKeepsItsOwnCopy<TNRewardedVideoOffer>(video, &TNRewardedVideoOffer::setAppClickURL,
+                                              &TNRewardedVideoOffer::appClickURL, "appClickURL");
+  expectKeepsItsOwnCopy<TNRewardedVideoOffer>(video, &TNRewardedVideoOffer::setVideoURL,
+                                              &TNRewardedVideoOffer::videoURL, "videoURL");
+  TNOffer offer;
+  expectKeepsItsOwnCopy<TNOffer>(offer, &TNOffer::setClickURL, &TNOffer::clickURL, "clickURL");
+  expectKeepsItsOwnCopy<TNOffer>(offer, &TNOffer::setOfferName, &TNOffer::offerName, "offerName");
+  TNSurvey survey;
+  expectKeepsItsOwnCopy<TNSurvey>(survey, &TNSurvey::setClickURL, &TNSurvey::clickURL, "survey clickURL");
+  TNTransaction transaction;
+  expectKeepsItsOwnCopy<TNTransaction>(transaction, &TNTransaction::setClickId, &TNTransaction::clickId, "clickId");
+  TNCategory category;
+  expectKeepsItsOwnCopy<TNCategory>(category, &TNCategory::setCategoryName, &TNCategory::categoryName,
+                                    "categoryName");
 }
 
 TEST(ModelTest, VideoOfferIsAnOffer) {

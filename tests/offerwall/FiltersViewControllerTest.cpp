@@ -28,11 +28,12 @@
 #include "TavrinMedia/offerwall/TNFilterUICollectionViewCell.h"
 #include "TavrinMedia/offerwall/TNFilterUICollectionViewHeader.h"
 #include "TavrinMedia/offerwall/TNFiltersViewController.h"
-#include "tests/client/ClientTestSupport.h"
+#include "tests/offerwall/WallTestSupport.h"
 #include "tests/support/ScreenHelper.h"
-#include "tests/support/ServiceFixture.h"
 
 namespace {
+
+using tavrin::testing::peer;
 
 using tavrin::TNCategory;
 using tavrin::TNFiltersViewController;
@@ -67,20 +68,12 @@ std::shared_ptr<TNCategory> categoryNamed(const std::string& name, std::optional
   return category;
 }
 
-class FiltersViewControllerTest : public tavrin::testing::ServiceTest {
+class FiltersViewControllerTest : public tavrin::testing::OfferWallTest {
  protected:
   void SetUp() override {
-    ServiceTest::SetUp();
-    tavrin::testing::useTestHost();
-    tavrin::registerFrameworkClasses();
-    TNFiltersViewController::resetCategoryCacheForTesting();
+    OfferWallTest::SetUp();
     kit::Device::current().setUserInterfaceIdiom(kit::UserInterfaceIdiom::Phone);
     recorder_ = std::make_shared<SaveRecorder>();
-  }
-  void TearDown() override {
-    TNFiltersViewController::resetCategoryCacheForTesting();
-    kit::Device::current().reset();
-    ServiceTest::TearDown();
   }
 
   // Made as the wall makes it.
@@ -213,21 +206,24 @@ TEST_F(FiltersViewControllerTest, PresetSortAndCategoryCarryTheCheckmarks) {
        std::nullopt, kDefaultCategoryRows, 1, 2},
       {"unknown sort and category", TNSort::initWithKey("Newest", "newest"), categoryNamed("Nowhere", "77"),
        std::nullopt, kDefaultCategoryRows, 0, 0},
+      // A fixed row has no id: a service category of the same name is its own row.
       {"a service category named like a fixed row", nullptr, categoryNamed("Featured", "9"),
-       R"([{"id": 9, "name": "Featured"}, {"id": 10, "name": "All Categories"}])", 4, 0, 1},
+       R"([{"id": 9, "name": "Featured"}, {"id": 10, "name": "All Categories"}])", 4, 0, 2},
       {"a service category named like the first row", nullptr, categoryNamed("All Categories", "10"),
-       R"([{"id": 10, "name": "All Categories"}])", 3, 0, 0},
+       R"([{"id": 10, "name": "All Categories"}])", 3, 0, 2},
+      {"the fixed row of a name that a service category shares", nullptr, categoryNamed("Featured"),
+       R"([{"id": 9, "name": "Featured"}])", 3, 0, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    TNFiltersViewController::resetCategoryCacheForTesting();
+    tavrin::testing::TNFiltersViewControllerTestPeer::resetCategoryCache();
     service().clearScripts();
     if (c.categoriesReply) service().script("GET", "", kCategoriesPath, {.status = 200, .body = *c.categoriesReply});
     tavrin::testing::ScreenHelper screen;
     auto filters = makeFilters(c.sort, c.category);
     ASSERT_TRUE(showAndSettle(screen, filters, c.categoryRows)) << screen.dump();
-    EXPECT_EQ(filters->sortKeyIndex(), c.sortRow);
-    EXPECT_EQ(filters->categoryKeyIndex(), c.categoryRow);
+    EXPECT_EQ(peer(filters).sortKeyIndex(), c.sortRow);
+    EXPECT_EQ(peer(filters).categoryKeyIndex(), c.categoryRow);
     EXPECT_EQ(markedRows(screen, *filters), (std::set<IndexPath>{IndexPath::forItem(c.sortRow, kSortSection),
                                                                  IndexPath::forItem(c.categoryRow, kCategorySection)}));
     EXPECT_TRUE(filters->saveButton()->isHidden());
@@ -247,10 +243,10 @@ TEST_F(FiltersViewControllerTest, CategoriesAreAskedForOncePerProcess) {
   auto second = makeFilters(nullptr, categoryNamed("Finance", "4"));
   second->view();
   // The rows are there as the view loads, with no reply to wait for.
-  EXPECT_EQ(second->categoryKeyIndex(), 5);
+  EXPECT_EQ(peer(second).categoryKeyIndex(), 5);
   screen.showRoot(second);
   EXPECT_EQ(second->collectionView()->numberOfItemsInSection(kCategorySection), kDefaultCategoryRows);
-  kit::RunLoop::main().runFor(0.2s);
+  ASSERT_TRUE(screen.pumpUntil(tavrin::testing::clientIsIdle));
   EXPECT_EQ(service().requestsTo(kCategoriesPath).size(), 1u);
   EXPECT_EQ(&TNFiltersViewController::allCategories()->front(), kept);
   EXPECT_EQ(markedRows(screen, *second),
@@ -260,7 +256,7 @@ TEST_F(FiltersViewControllerTest, CategoriesAreAskedForOncePerProcess) {
 TEST_F(FiltersViewControllerTest, AnEmptyReplyKeepsTheTwoFixedRowsForTheProcess) {
   for (const auto& reply : {ScriptedBody{200, "[]"}, ScriptedBody{204, ""}}) {
     SCOPED_TRACE(reply.status);
-    TNFiltersViewController::resetCategoryCacheForTesting();
+    tavrin::testing::TNFiltersViewControllerTestPeer::resetCategoryCache();
     service().clearScripts();
     service().clearRequests();
     service().script("GET", "", kCategoriesPath, {.status = reply.status, .body = reply.body});
@@ -273,7 +269,7 @@ TEST_F(FiltersViewControllerTest, AnEmptyReplyKeepsTheTwoFixedRowsForTheProcess)
     tavrin::testing::ScreenHelper screen;
     auto again = makeFilters();
     screen.showRoot(again);
-    kit::RunLoop::main().runFor(0.2s);
+    ASSERT_TRUE(screen.pumpUntil(tavrin::testing::clientIsIdle));
     EXPECT_EQ(again->collectionView()->numberOfItemsInSection(kCategorySection), 2);
     EXPECT_EQ(service().requestsTo(kCategoriesPath).size(), 1u);
   }
@@ -290,19 +286,19 @@ TEST_F(FiltersViewControllerTest, TapsMoveTheCheckmarkWithinTheirSectionAndSaveS
 
   // The marked row changes nothing.
   ASSERT_TRUE(tapRow(screen, *filters, IndexPath::forItem(1, kSortSection)));
-  EXPECT_EQ(filters->sortKeyIndex(), 1);
+  EXPECT_EQ(peer(filters).sortKeyIndex(), 1);
   EXPECT_TRUE(save->isHidden());
 
   ASSERT_TRUE(tapRow(screen, *filters, IndexPath::forItem(3, kSortSection)));
-  EXPECT_EQ(filters->sortKeyIndex(), 3);
-  EXPECT_EQ(filters->categoryKeyIndex(), 2);
+  EXPECT_EQ(peer(filters).sortKeyIndex(), 3);
+  EXPECT_EQ(peer(filters).categoryKeyIndex(), 2);
   EXPECT_FALSE(save->isHidden());
   EXPECT_EQ(markedRows(screen, *filters),
             (std::set<IndexPath>{IndexPath::forItem(3, kSortSection), IndexPath::forItem(2, kCategorySection)}));
 
   ASSERT_TRUE(tapRow(screen, *filters, IndexPath::forItem(6, kCategorySection)));
-  EXPECT_EQ(filters->sortKeyIndex(), 3);
-  EXPECT_EQ(filters->categoryKeyIndex(), 6);
+  EXPECT_EQ(peer(filters).sortKeyIndex(), 3);
+  EXPECT_EQ(peer(filters).categoryKeyIndex(), 6);
   EXPECT_EQ(markedRows(screen, *filters),
             (std::set<IndexPath>{IndexPath::forItem(3, kSortSection), IndexPath::forItem(6, kCategorySection)}));
 
@@ -348,7 +344,7 @@ TEST_F(FiltersViewControllerTest, AFailedCategoriesRequestLeavesAUsableScreenAnd
   for (const auto& reply : std::vector<tavrin::service::ScriptedReply>{
            {.status = 500}, {.status = 404}, {.fault = tavrin::service::ScriptedReply::Fault::DropConnection}}) {
     SCOPED_TRACE(reply.status);
-    TNFiltersViewController::resetCategoryCacheForTesting();
+    tavrin::testing::TNFiltersViewControllerTestPeer::resetCategoryCache();
     service().clearScripts();
     service().clearRequests();
     recorder_->saves.clear();
@@ -379,7 +375,7 @@ TEST_F(FiltersViewControllerTest, AFailedCategoriesRequestLeavesAUsableScreenAnd
       ASSERT_TRUE(recorder_->saves[0].second);
       EXPECT_EQ(recorder_->saves[0].second->value(), "payout");
       // No retry of its own.
-      kit::RunLoop::main().runFor(0.2s);
+      ASSERT_TRUE(screen.pumpUntil(tavrin::testing::clientIsIdle));
       EXPECT_EQ(screen.presentedAlert(), nullptr);
     }
     const size_t asked = service().requestsTo(kCategoriesPath).size();

@@ -306,21 +306,43 @@ TEST(OfferCellsTest, TheSurveyCellsButtonSendsItsClickAddress) {
   EXPECT_EQ(wall->credits, expected);
 }
 
+// A wall whose messages land in a log that outlives it.
+struct LoggingWall : TNOfferUICollectionViewCellDelegate,
+                     TNSeperateCellCollectionViewCellDelegate,
+                     TNSurveyUICollectionViewCellDelegate {
+  explicit LoggingWall(std::shared_ptr<std::vector<std::string>> log) : heard(std::move(log)) {}
+  void onCreditsPressed(const std::optional<std::string>& clickURL) override {
+    heard->push_back("credits " + clickURL.value_or("(none)"));
+  }
+  void onAdditonalCreditsPressed(const std::optional<std::string>&) override { heard->push_back("card"); }
+  std::shared_ptr<std::vector<std::string>> heard;
+};
+
 TEST(OfferCellsTest, ACellWhoseDelegateIsGoneSendsNothing) {
   auto offer = loadCell<TNOfferUICollectionViewCell>();
   auto card = loadCell<TNSeperateCellCollectionViewCell>();
   auto survey = loadCell<TNSurveyCollectionViewCell>();
   ASSERT_TRUE(offer && card && survey);
-  {
-    auto wall = std::make_shared<RecordingWall>();
-    offer->setDelegate(wall);
-    card->setDelegate(wall);
-    survey->setDelegate(wall);
-  }
   offer->setOffer(offerWithClickURL("https://offers.example/click/1"));
-  offer->onCreditsBtnPressed(nullptr);
-  card->didSelectCreditsBtn(nullptr);
-  survey->onCreditsBtnPressed(nullptr);
+  survey->setClickURL(std::string("https://offers.example/survey/1"));
+  auto heard = std::make_shared<std::vector<std::string>>();
+  auto pressAll = [&] {
+    offer->onCreditsBtnPressed(nullptr);
+    card->didSelectCreditsBtn(nullptr);
+    survey->onCreditsBtnPressed(nullptr);
+  };
+  auto wall = std::make_shared<LoggingWall>(heard);
+  offer->setDelegate(wall);
+  card->setDelegate(wall);
+  survey->setDelegate(wall);
+  pressAll();
+  const std::vector<std::string> whileThere = {"credits https://offers.example/click/1", "card",
+                                               "credits https://offers.example/survey/1"};
+  ASSERT_EQ(*heard, whileThere);
+
+  wall.reset();  // the cells hold it weakly: it goes
+  pressAll();
+  EXPECT_EQ(*heard, whileThere);
   EXPECT_FALSE(offer->delegate());
   EXPECT_FALSE(card->delegate());
   EXPECT_FALSE(survey->delegate());

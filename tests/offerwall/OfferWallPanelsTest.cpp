@@ -26,11 +26,12 @@
 #include "TavrinMedia/offerwall/TNFiltersViewController.h"
 #include "TavrinMedia/offerwall/TNOffersViewController.h"
 #include "TavrinMedia/offerwall/support/TNSupportViewController.h"
-#include "tests/client/ClientTestSupport.h"
+#include "tests/offerwall/WallTestSupport.h"
 #include "tests/support/ScreenHelper.h"
-#include "tests/support/ServiceFixture.h"
 
 namespace {
+
+using namespace tavrin::testing;  // paths, bodies, peers
 
 using tavrin::TNOffersViewController;
 using namespace std::chrono_literals;
@@ -51,31 +52,12 @@ class RecordingWall : public TNOffersViewController {
       auto shown = panel ? panel->viewIfLoaded() : nullptr;
       if (shown && shown->superview() == own) frames.push_back(shown->frame());
     };
-    note(supportVC(), supportFrames);
-    note(filterVC(), filterFrames);
+    note(peer(*this).supportVC(), supportFrames);
+    note(peer(*this).filterVC(), filterFrames);
   }
   std::vector<kit::Rect> supportFrames;
   std::vector<kit::Rect> filterFrames;
 };
-
-std::string offersPath(const std::string& pub) { return "/adwall/api/publisher/" + pub + "/profile/wall1/offers.json"; }
-
-std::string offersBody(const std::string& prefix, int count) {
-  std::string entries;
-  for (int i = 0; i < count; ++i) {
-    if (i) entries += ",";
-    entries += R"({"offer_id": )" + std::to_string(400000 + i) + R"(, "name": ")" + prefix + " " +
-               std::to_string(i) + R"(", "currency_count": 10, "click_url": "https://example.com/p)" +
-               std::to_string(i) + R"("})";
-  }
-  return R"({"offers": [)" + entries + "]}";
-}
-
-std::optional<std::string> param(const tavrin::service::RecordedRequest& request, const std::string& name) {
-  auto it = request.params.find(name);
-  if (it == request.params.end()) return std::nullopt;
-  return it->second;
-}
 
 // Which panel a case is about, read off the wall.
 struct Panel {
@@ -88,33 +70,23 @@ struct Panel {
 };
 
 const Panel kSupport{"support", "btnSupport", "Support",
-                     [](const TNOffersViewController& wall) { return wall.isSupportViewOpen(); },
+                     [](const TNOffersViewController& wall) { return peer(wall).isSupportViewOpen(); },
                      [](const TNOffersViewController& wall) -> std::shared_ptr<kit::ViewController> {
-                       return wall.supportVC();
+                       return peer(wall).supportVC();
                      },
                      [](const RecordingWall& wall) -> const std::vector<kit::Rect>& { return wall.supportFrames; }};
 const Panel kFilters{"filters", "btnFilter", "Sort/Filter Offers",
-                     [](const TNOffersViewController& wall) { return wall.isFiltersViewOpen(); },
+                     [](const TNOffersViewController& wall) { return peer(wall).isFiltersViewOpen(); },
                      [](const TNOffersViewController& wall) -> std::shared_ptr<kit::ViewController> {
-                       return wall.filterVC();
+                       return peer(wall).filterVC();
                      },
                      [](const RecordingWall& wall) -> const std::vector<kit::Rect>& { return wall.filterFrames; }};
 
-class OfferWallPanelsTest : public tavrin::testing::ServiceTest {
+class OfferWallPanelsTest : public tavrin::testing::OfferWallTest {
  protected:
   void SetUp() override {
-    ServiceTest::SetUp();
-    tavrin::testing::useTestHost();
-    tavrin::registerFrameworkClasses();
-    tavrin::TNFiltersViewController::resetCategoryCacheForTesting();
+    OfferWallTest::SetUp();
     host_ = std::make_shared<HostDelegate>();
-  }
-  void TearDown() override {
-    kit::restoreSystemClock();
-    kit::Device::current().reset();
-    tavrin::TNFiltersViewController::resetCategoryCacheForTesting();
-    tavrin::sharedOperationQueue().waitUntilAllOperationsAreFinished();
-    ServiceTest::TearDown();
   }
 
   // Presented by the root on the idiom's screen, once its first lists settled.
@@ -126,14 +98,14 @@ class OfferWallPanelsTest : public tavrin::testing::ServiceTest {
     auto wall = std::make_shared<RecordingWall>();
     wall->setDelegate(host_);
     if (!screen.present(wall)) return nullptr;
-    if (!screen.pumpUntil([&] { return !wall->loadingOffers() && !wall->loadingSurveys() && !wall->offersList().empty(); }))
+    if (!screen.pumpUntil([&] { return !peer(wall).loadingOffers() && !peer(wall).loadingSurveys() && !peer(wall).offersList().empty(); }))
       return nullptr;
     screen.pump();
     return wall;
   }
 
-  double listWidth(const TNOffersViewController& wall) { return wall.collectionView()->bounds().size.width; }
-  double listHeight(const TNOffersViewController& wall) { return wall.collectionView()->bounds().size.height; }
+  double listWidth(const TNOffersViewController& wall) { return peer(wall).collectionView()->bounds().size.width; }
+  double listHeight(const TNOffersViewController& wall) { return peer(wall).collectionView()->bounds().size.height; }
 
   std::shared_ptr<HostDelegate> host_;
 };
@@ -155,7 +127,7 @@ TEST_F(OfferWallPanelsTest, PanelsSlideInUnderTheHeaderAndOutAgain) {
     auto own = wall->view();
     const double width = own->bounds().size.width;
     const double height = own->bounds().size.height;
-    ASSERT_EQ(wall->headerTitle()->text(), "Earn Coins");
+    ASSERT_EQ(peer(wall).headerTitle()->text(), "Earn Coins");
 
     screen.recorder().clear();
     ASSERT_TRUE(screen.tapOutlet(c.panel.button)) << screen.dump();
@@ -163,12 +135,12 @@ TEST_F(OfferWallPanelsTest, PanelsSlideInUnderTheHeaderAndOutAgain) {
     ASSERT_TRUE(opened);
     auto panelView = opened->view();
     EXPECT_TRUE(c.panel.isOpen(*wall));
-    EXPECT_EQ(wall->headerTitle()->text(), c.panel.title);
-    EXPECT_EQ(wall->lastHeaderTitle(), "Earn Coins");
-    EXPECT_TRUE(wall->closeBtn()->isHidden());
+    EXPECT_EQ(peer(wall).headerTitle()->text(), c.panel.title);
+    EXPECT_EQ(peer(wall).lastHeaderTitle(), "Earn Coins");
+    EXPECT_TRUE(peer(wall).closeBtn()->isHidden());
     EXPECT_EQ(panelView->superview(), own);
     EXPECT_EQ(opened->parentViewController(), wall);
-    EXPECT_EQ(own->subviews().back(), wall->headerView());  // the header stays on top
+    EXPECT_EQ(own->subviews().back(), peer(wall).headerView());  // the header stays on top
     ASSERT_EQ(screen.recorder().animations().size(), 1u);
     EXPECT_EQ(screen.recorder().animations().front(), c.slideIn);
 
@@ -179,11 +151,11 @@ TEST_F(OfferWallPanelsTest, PanelsSlideInUnderTheHeaderAndOutAgain) {
     if (&c.panel == &kSupport) {
       EXPECT_EQ(frames.front(), (kit::Rect{listWidth(*wall), 80, width, height - 80}));
       EXPECT_EQ(panelView->frame(), (kit::Rect{0, 80, width, height - 80}));
-      EXPECT_EQ(wall->supportViewLeftMargin()->constant(), 0);
+      EXPECT_EQ(peer(wall).supportViewLeftMargin()->constant(), 0);
     } else {
       EXPECT_EQ(frames.front(), (kit::Rect{0, -listHeight(*wall), width, height}));
       EXPECT_EQ(panelView->frame(), (kit::Rect{0, 0, width, height}));
-      EXPECT_EQ(wall->filtersViewBottomMargin()->constant(), 0);
+      EXPECT_EQ(peer(wall).filtersViewBottomMargin()->constant(), 0);
       // A blur behind the screen's own content, filling it.
       ASSERT_FALSE(panelView->subviews().empty());
       auto blur = std::dynamic_pointer_cast<kit::VisualEffectView>(panelView->subviews().front());
@@ -197,8 +169,8 @@ TEST_F(OfferWallPanelsTest, PanelsSlideInUnderTheHeaderAndOutAgain) {
     screen.recorder().clear();
     ASSERT_TRUE(screen.tapOutlet(c.panel.button)) << screen.dump();
     EXPECT_FALSE(c.panel.isOpen(*wall));
-    EXPECT_EQ(wall->headerTitle()->text(), "Earn Coins");
-    EXPECT_FALSE(wall->closeBtn()->isHidden());
+    EXPECT_EQ(peer(wall).headerTitle()->text(), "Earn Coins");
+    EXPECT_FALSE(peer(wall).closeBtn()->isHidden());
     ASSERT_EQ(screen.recorder().animations().size(), 1u);
     EXPECT_EQ(screen.recorder().animations().front(),
               (kit::AnimationRecord{.duration = 0.5, .delay = 0, .damping = 1.0, .velocity = 0.5,
@@ -234,14 +206,14 @@ TEST_F(OfferWallPanelsTest, TheOtherButtonOnlyClosesTheOpenPanel) {
     EXPECT_FALSE(c.open.isOpen(*wall));
     EXPECT_FALSE(c.other.isOpen(*wall));
     EXPECT_FALSE(c.other.screen(*wall));  // nothing was made for it
-    EXPECT_EQ(wall->headerTitle()->text(), "Earn Coins");
-    EXPECT_FALSE(wall->closeBtn()->isHidden());
+    EXPECT_EQ(peer(wall).headerTitle()->text(), "Earn Coins");
+    EXPECT_FALSE(peer(wall).closeBtn()->isHidden());
     kit::advanceClock(0.5);
     EXPECT_TRUE(wall->childViewControllers().empty());
     // A second press opens it.
     ASSERT_TRUE(screen.tapOutlet(c.other.button));
     EXPECT_TRUE(c.other.isOpen(*wall));
-    EXPECT_EQ(wall->headerTitle()->text(), c.other.title);
+    EXPECT_EQ(peer(wall).headerTitle()->text(), c.other.title);
   }
 }
 
@@ -251,17 +223,17 @@ TEST_F(OfferWallPanelsTest, HeaderTapClosesWhicheverPanelIsOpen) {
   ASSERT_TRUE(wall) << screen.dump();
   kit::installManualClock();
   screen.recorder().clear();
-  ASSERT_TRUE(screen.tap(wall->headerView()));
+  ASSERT_TRUE(screen.tap(peer(wall).headerView()));
   EXPECT_TRUE(screen.recorder().animations().empty());  // none open: nothing happens
-  EXPECT_EQ(wall->headerTitle()->text(), "Earn Coins");
+  EXPECT_EQ(peer(wall).headerTitle()->text(), "Earn Coins");
   for (const Panel* panel : {&kSupport, &kFilters}) {
     SCOPED_TRACE(panel->name);
     ASSERT_TRUE(screen.tapOutlet(panel->button));
     ASSERT_TRUE(panel->isOpen(*wall));
-    ASSERT_TRUE(screen.tap(wall->headerView()));
+    ASSERT_TRUE(screen.tap(peer(wall).headerView()));
     EXPECT_FALSE(panel->isOpen(*wall));
-    EXPECT_EQ(wall->headerTitle()->text(), "Earn Coins");
-    EXPECT_FALSE(wall->closeBtn()->isHidden());
+    EXPECT_EQ(peer(wall).headerTitle()->text(), "Earn Coins");
+    EXPECT_FALSE(peer(wall).closeBtn()->isHidden());
     kit::advanceClock(0.5);
     EXPECT_TRUE(wall->childViewControllers().empty());
   }
@@ -289,7 +261,7 @@ TEST_F(OfferWallPanelsTest, ReopeningWhileThePanelSlidesOutKeepsTheNewOne) {
     EXPECT_EQ(second->parentViewController(), wall);
     EXPECT_EQ(wall->childViewControllers(), (std::vector<std::shared_ptr<kit::ViewController>>{second}));
     EXPECT_TRUE(panel->isOpen(*wall));
-    EXPECT_EQ(wall->headerTitle()->text(), panel->title);
+    EXPECT_EQ(peer(wall).headerTitle()->text(), panel->title);
   }
 }
 
@@ -302,9 +274,9 @@ TEST_F(OfferWallPanelsTest, AnOpenPanelStaysOpenThroughARotation) {
   ASSERT_TRUE(kit::rotateWindow());
   kit::advanceClock(1.0);
   screen.pump();
-  EXPECT_TRUE(wall->isSupportViewOpen());
+  EXPECT_TRUE(peer(wall).isSupportViewOpen());
   auto own = wall->view();
-  EXPECT_EQ(wall->supportVC()->view()->frame(),
+  EXPECT_EQ(peer(wall).supportVC()->view()->frame(),
             (kit::Rect{0, 80, own->bounds().size.width, own->bounds().size.height - 80}));
 }
 
@@ -329,23 +301,23 @@ TEST_F(OfferWallPanelsTest, PadShowsEachScreenInAPopoverAtThePressedButton) {
     ASSERT_TRUE(popover);
     EXPECT_EQ(popover->permittedArrowDirections(), kit::PopoverArrowDirection::Up);
     EXPECT_EQ(popover->sourceView(), own);
-    EXPECT_EQ(popover->sourceRect(), own->convertRectFromView(button->frame(), wall->headerView().get()));
+    EXPECT_EQ(popover->sourceRect(), own->convertRectFromView(button->frame(), peer(wall).headerView().get()));
     EXPECT_EQ(popover->delegate(), wall);
     EXPECT_EQ(shown->preferredContentSize().width, 360);
     EXPECT_EQ(shown->preferredContentSize().height, 0.65 * own->frame().size.height);
     auto loaded = [&] {
-      if (auto support = wall->supportVC(); support && support == shown) return support->loadedInPopover();
-      return wall->filterVC()->loadedInPopover();
+      if (auto support = peer(wall).supportVC(); support && support == shown) return support->loadedInPopover();
+      return peer(wall).filterVC()->loadedInPopover();
     };
     EXPECT_FALSE(loaded());  // set when the presentation completes
     kit::advanceClock(kit::PopoverPresentationController::kTransitionDuration);
     EXPECT_TRUE(loaded());
     EXPECT_TRUE(shown->isPresentedInPopover());
     // The header stays as it was.
-    EXPECT_EQ(wall->headerTitle()->text(), "Earn Coins");
-    EXPECT_FALSE(wall->closeBtn()->isHidden());
-    EXPECT_FALSE(wall->isSupportViewOpen());
-    EXPECT_FALSE(wall->isFiltersViewOpen());
+    EXPECT_EQ(peer(wall).headerTitle()->text(), "Earn Coins");
+    EXPECT_FALSE(peer(wall).closeBtn()->isHidden());
+    EXPECT_FALSE(peer(wall).isSupportViewOpen());
+    EXPECT_FALSE(peer(wall).isFiltersViewOpen());
 
     // A tap outside closes it.
     ASSERT_TRUE(kit::tapOutsidePopover());
@@ -373,8 +345,8 @@ TEST_F(OfferWallPanelsTest, PadRotationClosesThePopover) {
     auto shown = panel->screen(*wall);
     ASSERT_EQ(wall->presentedViewController(), shown);
     ASSERT_TRUE(kit::rotateWindow());
-    EXPECT_FALSE(wall->filterVC() && wall->filterVC()->loadedInPopover());
-    EXPECT_FALSE(wall->supportVC() && wall->supportVC()->loadedInPopover());
+    EXPECT_FALSE(peer(wall).filterVC() && peer(wall).filterVC()->loadedInPopover());
+    EXPECT_FALSE(peer(wall).supportVC() && peer(wall).supportVC()->loadedInPopover());
     kit::advanceClock(kit::PopoverPresentationController::kTransitionDuration);
     EXPECT_FALSE(wall->presentedViewController());
     EXPECT_FALSE(shown->isPresentedInPopover());
@@ -389,18 +361,18 @@ TEST_F(OfferWallPanelsTest, PadSaveDismissesTheFiltersPopover) {
   kit::installManualClock();
   ASSERT_TRUE(screen.tapOutlet("btnFilter"));
   kit::advanceClock(kit::PopoverPresentationController::kTransitionDuration);
-  auto filters = wall->filterVC();
+  auto filters = peer(wall).filterVC();
   ASSERT_TRUE(filters && filters->loadedInPopover());
   wall->onSaveFiltersPressed(nullptr, tavrin::TNSort::initWithKey("Payout", "payout"));
-  EXPECT_TRUE(wall->offersList().empty());
+  EXPECT_TRUE(peer(wall).offersList().empty());
   EXPECT_TRUE(filters->loadedInPopover());  // cleared when the dismissal completes
   kit::advanceClock(kit::PopoverPresentationController::kTransitionDuration);
   EXPECT_FALSE(filters->loadedInPopover());
   EXPECT_FALSE(wall->presentedViewController());
-  EXPECT_EQ(wall->headerTitle()->text(), "Earn Coins");
-  EXPECT_FALSE(wall->closeBtn()->isHidden());
+  EXPECT_EQ(peer(wall).headerTitle()->text(), "Earn Coins");
+  EXPECT_FALSE(peer(wall).closeBtn()->isHidden());
   kit::restoreSystemClock();
-  ASSERT_TRUE(screen.pumpUntil([&] { return !wall->loadingOffers() && !wall->loadingSurveys(); }));
+  ASSERT_TRUE(screen.pumpUntil([&] { return !peer(wall).loadingOffers() && !peer(wall).loadingSurveys(); }));
   auto requests = service().requestsTo(offersPath("pubpadsave"));
   ASSERT_FALSE(requests.empty());
   EXPECT_EQ(param(requests.back(), "sort_by"), "payout");
@@ -423,9 +395,13 @@ TEST_F(OfferWallPanelsTest, SaveEmptiesTheListAndAsksWithTheNewFilter) {
     std::optional<std::string> featured;
   };
   const std::vector<Case> cases = {
-      {"all categories", category("All Categories", "0"), std::nullopt, std::nullopt},
-      {"featured", category("Featured", "-1"), std::nullopt, "1"},
+      // The filters' two fixed rows carry no id.
+      {"all categories", category("All Categories", std::nullopt), std::nullopt, std::nullopt},
+      {"featured", category("Featured", std::nullopt), std::nullopt, "1"},
       {"a category", category("Games", "3"), "3", std::nullopt},
+      // A service category that shares a fixed row's name is asked for by its id.
+      {"a service category named Featured", category("Featured", "2"), "2", std::nullopt},
+      {"a service category named All Categories", category("All Categories", "1"), "1", std::nullopt},
       {"no category", nullptr, std::nullopt, std::nullopt},
   };
   int n = 0;
@@ -435,28 +411,28 @@ TEST_F(OfferWallPanelsTest, SaveEmptiesTheListAndAsksWithTheNewFilter) {
     tavrin::testing::ScreenHelper screen;
     auto wall = showWall(screen, kit::UserInterfaceIdiom::Phone, pub);
     ASSERT_TRUE(wall) << screen.dump();
-    ASSERT_GT(wall->offset(), 0u);
+    ASSERT_GT(peer(wall).offset(), 0u);
     ASSERT_TRUE(screen.tapOutlet("btnFilter"));
-    auto filters = wall->filterVC();
-    ASSERT_TRUE(filters && wall->isFiltersViewOpen());
+    auto filters = peer(wall).filterVC();
+    ASSERT_TRUE(filters && peer(wall).isFiltersViewOpen());
     const size_t sent = service().requestsTo(offersPath(pub)).size();
     auto sort = tavrin::TNSort::initWithKey("Credit Delay", "credit_delay");
 
     wall->onSaveFiltersPressed(c.category, sort);  // as the screen's Save sends it
-    EXPECT_EQ(wall->categoryParam(), c.category);
-    EXPECT_EQ(wall->sortParam(), sort);
-    EXPECT_TRUE(wall->offersList().empty());
-    EXPECT_EQ(wall->offset(), 0u);
-    EXPECT_EQ(wall->numberOfItemsInSection(*wall->collectionView(), 0),
-              wall->shouldShowMakeProfileCard() && wall->profileSurveysToggle() ? 1 : 0);
-    EXPECT_TRUE(wall->loadingOffers());
-    EXPECT_TRUE(wall->loadingSurveys());
-    EXPECT_FALSE(wall->isFiltersViewOpen());
-    EXPECT_FALSE(wall->closeBtn()->isHidden());
-    EXPECT_EQ(wall->headerTitle()->text(), "Earn Coins");
+    EXPECT_EQ(peer(wall).categoryParam(), c.category);
+    EXPECT_EQ(peer(wall).sortParam(), sort);
+    EXPECT_TRUE(peer(wall).offersList().empty());
+    EXPECT_EQ(peer(wall).offset(), 0u);
+    EXPECT_EQ(wall->numberOfItemsInSection(*peer(wall).collectionView(), 0),
+              peer(wall).shouldShowMakeProfileCard() && peer(wall).profileSurveysToggle() ? 1 : 0);
+    EXPECT_TRUE(peer(wall).loadingOffers());
+    EXPECT_TRUE(peer(wall).loadingSurveys());
+    EXPECT_FALSE(peer(wall).isFiltersViewOpen());
+    EXPECT_FALSE(peer(wall).closeBtn()->isHidden());
+    EXPECT_EQ(peer(wall).headerTitle()->text(), "Earn Coins");
 
     ASSERT_TRUE(screen.pumpUntil([&] {
-      return !wall->loadingOffers() && !wall->loadingSurveys() && !filters->viewIfLoaded()->superview();
+      return !peer(wall).loadingOffers() && !peer(wall).loadingSurveys() && !filters->viewIfLoaded()->superview();
     }));
     auto requests = service().requestsTo(offersPath(pub));
     ASSERT_GT(requests.size(), sent);
@@ -465,11 +441,11 @@ TEST_F(OfferWallPanelsTest, SaveEmptiesTheListAndAsksWithTheNewFilter) {
     EXPECT_EQ(param(first, "sort_by"), "credit_delay");
     EXPECT_EQ(param(first, "category_id"), c.categoryId);
     EXPECT_EQ(param(first, "featured_only"), c.featured);
-    EXPECT_FALSE(wall->offersList().empty());
+    EXPECT_FALSE(peer(wall).offersList().empty());
     // The next opening starts from the saved choice.
     ASSERT_TRUE(screen.tapOutlet("btnFilter"));
-    EXPECT_EQ(wall->filterVC()->sortParam(), sort);
-    EXPECT_EQ(wall->filterVC()->categoryParam(), c.category);
+    EXPECT_EQ(peer(wall).filterVC()->sortParam(), sort);
+    EXPECT_EQ(peer(wall).filterVC()->categoryParam(), c.category);
   }
 }
 
@@ -479,20 +455,22 @@ TEST_F(OfferWallPanelsTest, APageOfTheOldFilterNeverFillsTheNewList) {
   tavrin::testing::ScreenHelper screen;
   auto wall = showWall(screen, kit::UserInterfaceIdiom::Phone, pub);
   ASSERT_TRUE(wall) << screen.dump();
-  ASSERT_TRUE(wall->moreOffersAvailable());
+  ASSERT_TRUE(peer(wall).moreOffersAvailable());
 
-  // The old filter's next page is held; the new filter's comes later still,
-  // so the old one has arrived by the time the new list settles.
+  // The old filter's next page is held until the new filter's request is
+  // out, and the new filter's page until the old one has been dropped.
   service().clearScripts();
-  service().script("GET", "", offersPath(pub), {.status = 200, .body = offersBody("Old", 30), .delaySeconds = 0.3}, 1);
-  service().script("GET", "", offersPath(pub), {.status = 200, .body = offersBody("New", 2), .delaySeconds = 0.8}, 1);
+  auto oldHeld = std::make_shared<tavrin::service::ReplyGate>();
+  auto newHeld = std::make_shared<tavrin::service::ReplyGate>();
+  service().script("GET", "", offersPath(pub), {.status = 200, .body = offersBody("Old", 30), .gate = oldHeld}, 1);
+  service().script("GET", "", offersPath(pub), {.status = 200, .body = offersBody("New", 2), .gate = newHeld}, 1);
   service().script("GET", "", offersPath(pub), {.status = 204});
   const size_t sent = service().requestsTo(offersPath(pub)).size();
-  const std::string oldOffset = std::to_string(wall->offset());
-  screen.scrollToBottom(wall->collectionView());
-  ASSERT_TRUE(wall->loadingOffers());
+  const std::string oldOffset = std::to_string(peer(wall).offset());
+  screen.scrollToBottom(peer(wall).collectionView());
+  ASSERT_TRUE(peer(wall).loadingOffers());
   EXPECT_FALSE(screen.tapOutlet("btnFilter"));  // the indicator lets no tap through
-  EXPECT_FALSE(wall->filterVC());
+  EXPECT_FALSE(peer(wall).filterVC());
   // The held page's request has reached the service (and taken the first script).
   ASSERT_TRUE(screen.pumpUntil([&] { return service().requestsTo(offersPath(pub)).size() == sent + 1; }));
   auto requests = service().requestsTo(offersPath(pub));
@@ -500,19 +478,24 @@ TEST_F(OfferWallPanelsTest, APageOfTheOldFilterNeverFillsTheNewList) {
   EXPECT_EQ(param(requests.back(), "sort_by"), "popularity");
 
   wall->onSaveFiltersPressed(category("Games", "3"), tavrin::TNSort::initWithKey("Payout", "payout"));
-  EXPECT_TRUE(wall->offersList().empty());
+  EXPECT_TRUE(peer(wall).offersList().empty());
   ASSERT_TRUE(screen.pumpUntil([&] { return service().requestsTo(offersPath(pub)).size() >= sent + 2; }));
   requests = service().requestsTo(offersPath(pub));
   EXPECT_EQ(param(requests[sent + 1], "offset"), "0");
   EXPECT_EQ(param(requests[sent + 1], "sort_by"), "payout");
   EXPECT_EQ(param(requests[sent + 1], "category_id"), "3");
 
-  ASSERT_TRUE(screen.pumpUntil([&] { return !wall->loadingOffers() && !wall->loadingSurveys(); }));
+  const auto dropped = peer(wall).repliesDropped();
+  oldHeld->open();
+  ASSERT_TRUE(screen.pumpUntil([&] { return peer(wall).repliesDropped() == dropped + 1; }));
+  EXPECT_TRUE(peer(wall).offersList().empty());
+  newHeld->open();
+  ASSERT_TRUE(screen.pumpUntil([&] { return !peer(wall).loadingOffers() && !peer(wall).loadingSurveys(); }));
   screen.pump();
   std::vector<std::string> names;
-  for (const auto& offer : wall->offersList()) names.push_back(offer->offerName().value_or("?"));
+  for (const auto& offer : peer(wall).offersList()) names.push_back(offer->offerName().value_or("?"));
   EXPECT_EQ(names, (std::vector<std::string>{"New 0", "New 1"}));
-  EXPECT_EQ(wall->offset(), 2u);
+  EXPECT_EQ(peer(wall).offset(), 2u);
 }
 
 }  // namespace

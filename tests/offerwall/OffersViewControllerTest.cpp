@@ -24,11 +24,12 @@
 #include "TavrinMedia/offerwall/TNOfferDateCompletedView.h"
 #include "TavrinMedia/offerwall/TNOfferTimeCompletedView.h"
 #include "TavrinMedia/offerwall/TNOffersViewController.h"
-#include "tests/client/ClientTestSupport.h"
+#include "tests/offerwall/WallTestSupport.h"
 #include "tests/support/ScreenHelper.h"
-#include "tests/support/ServiceFixture.h"
 
 namespace {
+
+using namespace tavrin::testing;  // paths, bodies, peers
 
 using tavrin::TNOffersViewController;
 using tavrin::TavrinRestAPI;
@@ -37,40 +38,6 @@ using namespace std::chrono_literals;
 // A publisher of its own, so late requests of an earlier test's wall stay apart.
 const std::string kFailingPub = "pub404";
 const std::string kFailingDetailsPath = "/adwall/api/v1.1/publisher/pub404/profile/wall1/details.json";
-
-std::string detailsPath(const std::string& pub) {
-  return "/adwall/api/v1.1/publisher/" + pub + "/profile/wall1/details.json";
-}
-std::string surveysPath(const std::string& pub) {
-  return "/v1/publisher/" + pub + "/user-profile/4/wall1/user1/surveys.json";
-}
-std::string offersPath(const std::string& pub) { return "/adwall/api/publisher/" + pub + "/profile/wall1/offers.json"; }
-
-// A details reply: profile surveys on or off, with the given customization
-// object (none leaves the key out).
-std::string detailsBody(bool profileSurveys, const std::string& customization = "") {
-  return std::string(R"({"profile": {"settings": {"profile_surveys": )") + (profileSurveys ? "true" : "false") +
-         R"(, "currency": {"name": "Coins", "visible": true})" +
-         (customization.empty() ? "" : R"(, "customization": )" + customization) + "}}}";
-}
-
-// An offers page of `count` plain offers named "<prefix> i", and the special
-// offer's entry when a reward is given.
-std::string offersBody(const std::string& prefix, int count, std::optional<long> specialReward = std::nullopt) {
-  std::string entries;
-  for (int i = 0; i < count; ++i) {
-    if (i) entries += ",";
-    entries += R"({"offer_id": )" + std::to_string(300000 + i) + R"(, "name": ")" + prefix + " " +
-               std::to_string(i) + R"(", "currency_count": 10, "click_url": "https://example.com/o)" +
-               std::to_string(i) + R"("})";
-  }
-  if (specialReward) {
-    if (!entries.empty()) entries += ",";
-    entries += R"({"offer_id": "115518", "name": "Special", "currency_count": )" + std::to_string(*specialReward) +
-               R"(, "click_url": "https://example.com/special"})";
-  }
-  return R"({"offers": [)" + entries + "]}";
-}
 
 // The offset parameters of the offers requests, in order.
 std::vector<std::string> offerOffsets(tavrin::service::StandInService& service, const std::string& pub) {
@@ -84,7 +51,7 @@ std::vector<std::string> offerOffsets(tavrin::service::StandInService& service, 
 
 std::vector<std::string> offerNames(const TNOffersViewController& wall) {
   std::vector<std::string> names;
-  for (const auto& offer : wall.offersList()) names.push_back(offer->offerName().value_or("?"));
+  for (const auto& offer : peer(wall).offersList()) names.push_back(offer->offerName().value_or("?"));
   return names;
 }
 
@@ -94,18 +61,11 @@ class HostDelegate : public tavrin::TNOffersViewControllerDelegate {
   int closes = 0;
 };
 
-class OffersViewControllerTest : public tavrin::testing::ServiceTest {
+class OffersViewControllerTest : public tavrin::testing::OfferWallTest {
  protected:
   void SetUp() override {
-    ServiceTest::SetUp();
-    tavrin::testing::useTestHost();
-    tavrin::registerFrameworkClasses();
+    OfferWallTest::SetUp();
     host_ = std::make_shared<HostDelegate>();
-  }
-  void TearDown() override {
-    // The cells' thumbnails may still be loading; let them end inside the test.
-    tavrin::sharedOperationQueue().waitUntilAllOperationsAreFinished();
-    ServiceTest::TearDown();
   }
 
   std::shared_ptr<TNOffersViewController> makeWall(const std::string& pubId = "pub1") {
@@ -116,7 +76,7 @@ class OffersViewControllerTest : public tavrin::testing::ServiceTest {
   bool showAndSettle(tavrin::testing::ScreenHelper& screen, const std::shared_ptr<TNOffersViewController>& wall) {
     if (!screen.present(wall)) return false;
     return screen.pumpUntil([&] {
-      return !wall->loadingOffers() && !wall->loadingSurveys() && !wall->offersList().empty();
+      return !peer(wall).loadingOffers() && !peer(wall).loadingSurveys() && !peer(wall).offersList().empty();
     });
   }
 
@@ -134,7 +94,7 @@ TEST_F(OffersViewControllerTest, FactoriesWriteTheIdentityAndRequestNothing) {
   EXPECT_EQ(wall->subID(), "user1");
   EXPECT_EQ(wall->delegate(), host_);
   EXPECT_FALSE(wall->isViewLoaded());
-  kit::RunLoop::main().runFor(0.1s);
+  ASSERT_TRUE(kit::RunLoop::main().runUntil(tavrin::testing::clientIsIdle, 10s));
   EXPECT_TRUE(service().requests().empty());
 }
 
@@ -170,17 +130,32 @@ TEST_F(OffersViewControllerTest, SettersWriteTheSharedClient) {
 }
 
 TEST_F(OffersViewControllerTest, LoadTitlesTheHeaderAndListsTheFirstPage) {
+  // Three offers and then no more pages, under four surveys of which two show.
+  const std::string pub = "pubload";
+  service().script("GET", "", offersPath(pub), {.status = 200, .body = offersBody("Listed", 3)}, 1);
+  service().script("GET", "", offersPath(pub), {.status = 204});
+  service().script("GET", "", surveysPath(pub), {.status = 200, .body = surveysBody(4)});
   tavrin::testing::ScreenHelper screen;
-  auto wall = makeWall();
+  auto wall = makeWall(pub);
   ASSERT_TRUE(showAndSettle(screen, wall)) << screen.dump();
-  EXPECT_EQ(wall->headerTitle()->text(), "Earn Coins");
-  auto list = wall->collectionView();
+  EXPECT_EQ(peer(wall).headerTitle()->text(), "Earn Coins");
+  auto list = peer(wall).collectionView();
   ASSERT_TRUE(list);
   screen.pump();
-  long above = wall->surveyList() ? long(wall->surveyList()->size()) : 0;
-  if (wall->shouldShowMakeProfileCard() && wall->profileSurveysToggle()) above = 1;
-  EXPECT_EQ(list->numberOfItemsInSection(0), above + long(wall->offersList().size()));
-  EXPECT_GE(wall->offset(), wall->offersList().size());
+  ASSERT_EQ(list->numberOfItemsInSection(0), 5);
+  const std::vector<std::string> rows = {"Survey 0", "Survey 1", "Listed 0", "Listed 1", "Listed 2"};
+  for (size_t r = 0; r < rows.size(); ++r) {
+    if (r == 4) screen.scrollToBottom(list);  // below the first screen
+    auto cell = list->cellForItemAtIndexPath(kit::IndexPath::forItem(long(r), 0));
+    ASSERT_TRUE(cell) << "row " << r;
+    std::string shown;
+    if (auto survey = std::dynamic_pointer_cast<tavrin::TNSurveyCollectionViewCell>(cell))
+      shown = survey->nameLabel()->text();
+    if (auto offer = std::dynamic_pointer_cast<tavrin::TNOfferUICollectionViewCell>(cell))
+      shown = offer->nameLabel()->text();
+    EXPECT_EQ(shown, rows[r]) << "row " << r;
+  }
+  EXPECT_EQ(peer(wall).offset(), 3u);
   EXPECT_FALSE(screen.presentedAlert());
   EXPECT_TRUE(wall->view()->isUserInteractionEnabled());
 }
@@ -192,7 +167,7 @@ TEST_F(OffersViewControllerTest, FailedDetailsLoadNothingElse) {
   auto wall = makeWall(kFailingPub);
   ASSERT_TRUE(screen.present(wall));
   ASSERT_TRUE(screen.pumpUntil([&] { return log.contains("Currency count request failed"); }));
-  kit::RunLoop::main().runFor(0.2s);
+  ASSERT_TRUE(screen.pumpUntil(tavrin::testing::clientIsIdle));
   int details = 0;
   for (const auto& request : service().requests()) {
     if (request.path.find(kFailingPub) == std::string::npos) continue;
@@ -200,10 +175,10 @@ TEST_F(OffersViewControllerTest, FailedDetailsLoadNothingElse) {
     ++details;
   }
   EXPECT_EQ(details, 1);
-  EXPECT_EQ(wall->headerTitle()->text(), "");
+  EXPECT_EQ(peer(wall).headerTitle()->text(), "");
   EXPECT_FALSE(screen.presentedAlert());
   screen.pump();
-  EXPECT_EQ(wall->collectionView()->numberOfItemsInSection(0), 0);
+  EXPECT_EQ(peer(wall).collectionView()->numberOfItemsInSection(0), 0);
 }
 
 TEST_F(OffersViewControllerTest, NextPageIsAskedForWhenTheLastOfferIsFilled) {
@@ -233,11 +208,11 @@ TEST_F(OffersViewControllerTest, NextPageIsAskedForWhenTheLastOfferIsFilled) {
   }() + "]}"}, 1);
   ASSERT_TRUE(showAndSettle(screen, wall)) << screen.dump();
   screen.pump();
-  ASSERT_EQ(wall->offersList().size(), 30u);
-  EXPECT_EQ(wall->offset(), 30u);
-  ASSERT_TRUE(wall->moreOffersAvailable());
+  ASSERT_EQ(peer(wall).offersList().size(), 30u);
+  EXPECT_EQ(peer(wall).offset(), 30u);
+  ASSERT_TRUE(peer(wall).moreOffersAvailable());
   EXPECT_EQ(offerRequests(), std::vector<std::string>{"0"});
-  EXPECT_FALSE(wall->loadingOffers());
+  EXPECT_FALSE(peer(wall).loadingOffers());
   EXPECT_TRUE(log.contains("surveys request failed"));
   auto alert = screen.presentedAlert();
   ASSERT_TRUE(alert);
@@ -245,22 +220,16 @@ TEST_F(OffersViewControllerTest, NextPageIsAskedForWhenTheLastOfferIsFilled) {
   EXPECT_EQ(alert->message(), " Please check your internet and try again.");
 
   // Card at row 0 (the failed reply), so offer 28 is row 29 and the last offer row 30.
-  auto list = wall->collectionView();
-  ASSERT_TRUE(wall->shouldShowMakeProfileCard() && wall->profileSurveysToggle());
+  auto list = peer(wall).collectionView();
+  ASSERT_TRUE(peer(wall).shouldShowMakeProfileCard() && peer(wall).profileSurveysToggle());
   wall->cellForItemAtIndexPath(*list, kit::IndexPath::forItem(29, 0));
-  EXPECT_FALSE(wall->loadingOffers());
-  screen.scrollToBottom(wall->collectionView());
-  EXPECT_TRUE(wall->loadingOffers());
+  EXPECT_FALSE(peer(wall).loadingOffers());
+  screen.scrollToBottom(peer(wall).collectionView());
+  EXPECT_TRUE(peer(wall).loadingOffers());
   ASSERT_TRUE(screen.pumpUntil([&] { return offerRequests().size() == 2; }));
   EXPECT_EQ(offerRequests(), (std::vector<std::string>{"0", "30"}));
-  ASSERT_TRUE(screen.pumpUntil([&] { return !wall->loadingOffers(); }));
-  EXPECT_GT(wall->offersList().size(), 30u);
-}
-
-// One survey entry of the service's reply.
-std::string surveyJson(int i) {
-  return R"({"survey_id": )" + std::to_string(9000 + i) + R"(, "name": "Survey )" + std::to_string(i) +
-         R"(", "minutes": 5, "currency_count": 40, "click_url": "https://example.com/s)" + std::to_string(i) + R"("})";
+  ASSERT_TRUE(screen.pumpUntil([&] { return !peer(wall).loadingOffers(); }));
+  EXPECT_GT(peer(wall).offersList().size(), 30u);
 }
 
 TEST_F(OffersViewControllerTest, FirstRowsFollowTheSurveyReply) {
@@ -300,9 +269,9 @@ TEST_F(OffersViewControllerTest, FirstRowsFollowTheSurveyReply) {
     auto wall = makeWall(pub);
     ASSERT_TRUE(showAndSettle(screen, wall)) << screen.dump();
     screen.pump();
-    auto list = wall->collectionView();
+    auto list = peer(wall).collectionView();
     const long above = long(c.firstRows.size()) - 1;
-    EXPECT_EQ(list->numberOfItemsInSection(0), above + long(wall->offersList().size()));
+    EXPECT_EQ(list->numberOfItemsInSection(0), above + long(peer(wall).offersList().size()));
     EXPECT_EQ(bool(screen.presentedAlert()), c.status == 500);
     for (size_t r = 0; r < c.firstRows.size(); ++r) {
       auto cell = list->cellForItemAtIndexPath(kit::IndexPath::forItem(long(r), 0));
@@ -322,8 +291,8 @@ TEST_F(OffersViewControllerTest, FirstRowsFollowTheSurveyReply) {
         case Row::Offer: {
           auto offer = std::dynamic_pointer_cast<tavrin::TNOfferUICollectionViewCell>(cell);
           ASSERT_TRUE(offer) << "row " << r;
-          ASSERT_FALSE(wall->offersList().empty());
-          EXPECT_EQ(offer->offer(), wall->offersList().front());
+          ASSERT_FALSE(peer(wall).offersList().empty());
+          EXPECT_EQ(offer->offer(), peer(wall).offersList().front());
           break;
         }
       }
@@ -333,7 +302,7 @@ TEST_F(OffersViewControllerTest, FirstRowsFollowTheSurveyReply) {
           list->cellForItemAtIndexPath(kit::IndexPath::forItem(0, 0)));
       ASSERT_TRUE(card);
       // The data set's first page carries the special offer, rewarding 500.
-      EXPECT_TRUE(wall->isSpecialOfferAvailable());
+      EXPECT_TRUE(peer(wall).isSpecialOfferAvailable());
       EXPECT_EQ(card->creditsBtn()->titleForState(kit::ControlState::Normal), "Earn +500");
     }
   }
@@ -344,8 +313,8 @@ TEST_F(OffersViewControllerTest, CreditTapOpensTheOfferAddress) {
   auto wall = makeWall("pubtap");
   ASSERT_TRUE(showAndSettle(screen, wall)) << screen.dump();
   screen.pump();
-  const auto& first = wall->offersList().front();
-  for (const auto& cell : wall->collectionView()->visibleCells()) {
+  const auto& first = peer(wall).offersList().front();
+  for (const auto& cell : peer(wall).collectionView()->visibleCells()) {
     auto offerCell = std::dynamic_pointer_cast<tavrin::TNOfferUICollectionViewCell>(cell);
     if (!offerCell || offerCell->offer() != first) continue;
     ASSERT_TRUE(screen.tap(offerCell->creditsBtn())) << screen.dump();
@@ -373,14 +342,14 @@ TEST_F(OffersViewControllerTest, ActivationRefreshesOnlyTheWallTheRootPresents) 
     ASSERT_TRUE(screen.pumpUntil([&] { return log.contains("Currency count request failed"); }));
     kit::Application::shared().postDidBecomeActive();
     if (presented) {
-      ASSERT_TRUE(screen.pumpUntil([&] { return !wall->offersList().empty() && !wall->loadingSurveys(); }));
+      ASSERT_TRUE(screen.pumpUntil([&] { return !peer(wall).offersList().empty() && !peer(wall).loadingSurveys(); }));
       auto requests = service().requestsTo(offersPath);
       ASSERT_FALSE(requests.empty());
       auto offset = requests.front().params.find("offset");
       ASSERT_NE(offset, requests.front().params.end());
       EXPECT_EQ(offset->second, "0");
     } else {
-      kit::RunLoop::main().runFor(0.2s);
+      ASSERT_TRUE(screen.pumpUntil(tavrin::testing::clientIsIdle));
       EXPECT_TRUE(service().requestsTo(offersPath).empty());
     }
   }
@@ -390,7 +359,7 @@ TEST_F(OffersViewControllerTest, ItemSizesFollowTheWidth) {
   tavrin::testing::ScreenHelper screen;
   auto wall = makeWall("pubsize");
   wall->view();  // loads the nib
-  auto list = wall->collectionView();
+  auto list = peer(wall).collectionView();
   ASSERT_TRUE(list);
   auto& layout = *list->collectionViewLayout();
   struct Case {
@@ -409,7 +378,7 @@ TEST_F(OffersViewControllerTest, ItemSizesFollowTheWidth) {
   EXPECT_EQ(inset.left + inset.bottom + inset.right, 0);
   EXPECT_EQ(wall->minimumLineSpacingForSectionAtIndex(*list, layout, 0), 0);
   EXPECT_EQ(wall->minimumInteritemSpacingForSectionAtIndex(*list, layout, 0), 0);
-  screen.pumpUntil([&] { return !wall->loadingOffers() && !wall->loadingSurveys(); });
+  screen.pumpUntil([&] { return !peer(wall).loadingOffers() && !peer(wall).loadingSurveys(); });
 }
 
 TEST_F(OffersViewControllerTest, CloseButtonTellsTheHost) {
@@ -420,14 +389,8 @@ TEST_F(OffersViewControllerTest, CloseButtonTellsTheHost) {
   EXPECT_EQ(host_->closes, 1);
 }
 
-std::string surveysBody(int count) {
-  std::string body = R"({"surveys": [)";
-  for (int i = 0; i < count; ++i) body += (i ? "," : "") + surveyJson(i);
-  return body + "]}";
-}
-
 std::string cardTitle(tavrin::testing::ScreenHelper& screen, const TNOffersViewController& wall) {
-  auto list = wall.collectionView();
+  auto list = peer(wall).collectionView();
   screen.scrollTo(list, {0, 0});
   auto card = std::dynamic_pointer_cast<tavrin::TNSeperateCellCollectionViewCell>(
       list->cellForItemAtIndexPath(kit::IndexPath::forItem(0, 0)));
@@ -442,7 +405,7 @@ TEST_F(OffersViewControllerTest, CardTitleShowsTheSpecialOfferOnceReported) {
   auto wall = makeWall(pub);
   ASSERT_TRUE(showAndSettle(screen, wall)) << screen.dump();
   screen.pump();
-  EXPECT_FALSE(wall->isSpecialOfferAvailable());
+  EXPECT_FALSE(peer(wall).isSpecialOfferAvailable());
   EXPECT_EQ(cardTitle(screen, *wall), "Create a Survey Profile");
 
   service().clearScripts();
@@ -451,10 +414,10 @@ TEST_F(OffersViewControllerTest, CardTitleShowsTheSpecialOfferOnceReported) {
   for (const char* page : {"with the special offer", "without it"}) {
     SCOPED_TRACE(page);
     const size_t sent = offerOffsets(service(), pub).size();
-    screen.scrollToBottom(wall->collectionView());
-    ASSERT_TRUE(screen.pumpUntil([&] { return offerOffsets(service(), pub).size() == sent + 1 && !wall->loadingOffers(); }));
-    EXPECT_TRUE(wall->isSpecialOfferAvailable());
-    EXPECT_EQ(wall->specialOfferCurrencyCount(), 2500);
+    screen.scrollToBottom(peer(wall).collectionView());
+    ASSERT_TRUE(screen.pumpUntil([&] { return offerOffsets(service(), pub).size() == sent + 1 && !peer(wall).loadingOffers(); }));
+    EXPECT_TRUE(peer(wall).isSpecialOfferAvailable());
+    EXPECT_EQ(peer(wall).specialOfferCurrencyCount(), 2500);
     EXPECT_EQ(cardTitle(screen, *wall), "Earn +2500");  // no grouping
   }
 }
@@ -480,9 +443,10 @@ TEST_F(OffersViewControllerTest, SurveyReplyAfterTheFirstPageAsksForTheNextAtOnc
     SCOPED_TRACE(c.name);
     const std::string pub = "pubafter" + std::to_string(n++);
     // The survey reply is held, so the first page comes first.
+    auto surveysHeld = std::make_shared<tavrin::service::ReplyGate>();
     service().script("GET", "", surveysPath(pub),
                      {.status = c.surveyStatus, .body = c.surveyStatus == 200 ? surveysBody(c.surveys) : "",
-                      .delaySeconds = 1.0});
+                      .gate = surveysHeld});
     if (c.lastPage) {
       service().script("GET", "", offersPath(pub), {.status = 204}, 1);
     } else {
@@ -493,13 +457,14 @@ TEST_F(OffersViewControllerTest, SurveyReplyAfterTheFirstPageAsksForTheNextAtOnc
     tavrin::testing::ScreenHelper screen;
     auto wall = makeWall(pub);
     ASSERT_TRUE(screen.present(wall));
-    ASSERT_TRUE(screen.pumpUntil([&] { return offerOffsets(service(), pub).size() == 1 && !wall->loadingOffers(); }));
-    ASSERT_TRUE(wall->loadingSurveys()) << "the survey reply came first";
-    EXPECT_EQ(wall->moreOffersAvailable(), !c.lastPage);
+    ASSERT_TRUE(screen.pumpUntil([&] { return offerOffsets(service(), pub).size() == 1 && !peer(wall).loadingOffers(); }));
+    ASSERT_TRUE(peer(wall).loadingSurveys()) << "the survey reply came first";
+    EXPECT_EQ(peer(wall).moreOffersAvailable(), !c.lastPage);
+    surveysHeld->open();
     ASSERT_TRUE(screen.pumpUntil([&] {
-      return !wall->loadingSurveys() && !wall->loadingOffers() && offerOffsets(service(), pub).size() == c.offsets.size();
-    })) << wall->loadingSurveys() << wall->loadingOffers() << offerOffsets(service(), pub).size();
-    kit::RunLoop::main().runFor(0.2s);
+      return !peer(wall).loadingSurveys() && !peer(wall).loadingOffers() && offerOffsets(service(), pub).size() == c.offsets.size();
+    })) << peer(wall).loadingSurveys() << peer(wall).loadingOffers() << offerOffsets(service(), pub).size();
+    ASSERT_TRUE(screen.pumpUntil(tavrin::testing::clientIsIdle));
     EXPECT_EQ(offerOffsets(service(), pub), c.offsets);
   }
 }
@@ -525,8 +490,8 @@ TEST_F(OffersViewControllerTest, EachFailureLogsItsLineAndAlerts) {
     auto wall = makeWall(pub);
     ASSERT_TRUE(screen.present(wall));
     ASSERT_TRUE(screen.pumpUntil([&] {
-      return log.contains(c.line) && !wall->loadingOffers() && !wall->loadingSurveys() && screen.presentedAlert();
-    })) << log.contains(c.line) << wall->loadingOffers() << wall->loadingSurveys() << bool(screen.presentedAlert());
+      return log.contains(c.line) && !peer(wall).loadingOffers() && !peer(wall).loadingSurveys() && screen.presentedAlert();
+    })) << log.contains(c.line) << peer(wall).loadingOffers() << peer(wall).loadingSurveys() << bool(screen.presentedAlert());
     auto alert = screen.presentedAlert();
     EXPECT_EQ(alert->title(), "No Connection");
     EXPECT_EQ(alert->message(), " Please check your internet and try again.");
@@ -540,19 +505,21 @@ TEST_F(OffersViewControllerTest, EachFailureLogsItsLineAndAlerts) {
 
 TEST_F(OffersViewControllerTest, TapsDoNothingWhileARequestIsPending) {
   const std::string pub = "pubbusy";
-  service().script("GET", "", offersPath(pub), {.status = 200, .body = offersBody("Slow", 3), .delaySeconds = 1.5}, 1);
+  auto offersHeld = std::make_shared<tavrin::service::ReplyGate>();
+  service().script("GET", "", offersPath(pub), {.status = 200, .body = offersBody("Slow", 3), .gate = offersHeld}, 1);
   tavrin::testing::ScreenHelper screen;
   auto wall = makeWall(pub);
   ASSERT_TRUE(screen.present(wall));
-  ASSERT_TRUE(screen.pumpUntil([&] { return wall->loadingOffers(); }));
-  EXPECT_TRUE(wall->activityIndicator()->isAnimating());
+  ASSERT_TRUE(screen.pumpUntil([&] { return peer(wall).loadingOffers(); }));
+  EXPECT_TRUE(peer(wall).activityIndicator()->isAnimating());
   EXPECT_FALSE(wall->view()->isUserInteractionEnabled());
   for (const char* outlet : {"closeBtn", "btnFilter", "btnSupport"}) EXPECT_FALSE(screen.tapOutlet(outlet)) << outlet;
   EXPECT_EQ(host_->closes, 0);
-  EXPECT_FALSE(wall->filterVC());
-  EXPECT_FALSE(wall->supportVC());
-  ASSERT_TRUE(screen.pumpUntil([&] { return !wall->loadingOffers() && !wall->loadingSurveys(); }));
-  EXPECT_FALSE(wall->activityIndicator()->isAnimating());
+  EXPECT_FALSE(peer(wall).filterVC());
+  EXPECT_FALSE(peer(wall).supportVC());
+  offersHeld->open();
+  ASSERT_TRUE(screen.pumpUntil([&] { return !peer(wall).loadingOffers() && !peer(wall).loadingSurveys(); }));
+  EXPECT_FALSE(peer(wall).activityIndicator()->isAnimating());
   EXPECT_TRUE(screen.tapOutlet("closeBtn"));
   EXPECT_EQ(host_->closes, 1);
 }
@@ -583,20 +550,20 @@ TEST_F(OffersViewControllerTest, ColoursApplyOnlyWithACustomization) {
     tavrin::testing::ScreenHelper screen;
     auto wall = makeWall(pub);
     auto view = wall->view();  // the nib's colours, before any reply
-    const auto headerBG = wall->headerView()->backgroundColor();
-    const auto titleColour = wall->headerTitle()->textColor();
-    const auto tint = wall->btnFilter()->tintColor();
+    const auto headerBG = peer(wall).headerView()->backgroundColor();
+    const auto titleColour = peer(wall).headerTitle()->textColor();
+    const auto tint = peer(wall).btnFilter()->tintColor();
     const auto wallBG = view->backgroundColor();
     ASSERT_TRUE(showAndSettle(screen, wall)) << screen.dump();
     screen.pump();
-    ASSERT_TRUE(wall->profile());
+    ASSERT_TRUE(peer(wall).profile());
     const bool applied = !c.customization.empty();
-    EXPECT_EQ(bool(wall->profile()->colorCustomization()), applied);
-    EXPECT_EQ(wall->headerView()->backgroundColor(), applied ? colorFromHex("#112233") : headerBG);
-    EXPECT_EQ(wall->headerTitle()->textColor(), applied ? *colorFromHex("#445566") : titleColour);
-    for (const auto& button : {wall->btnFilter(), wall->closeBtn(), wall->btnSupport()})
+    EXPECT_EQ(bool(peer(wall).profile()->colorCustomization()), applied);
+    EXPECT_EQ(peer(wall).headerView()->backgroundColor(), applied ? colorFromHex("#112233") : headerBG);
+    EXPECT_EQ(peer(wall).headerTitle()->textColor(), applied ? *colorFromHex("#445566") : titleColour);
+    for (const auto& button : {peer(wall).btnFilter(), peer(wall).closeBtn(), peer(wall).btnSupport()})
       EXPECT_EQ(button->tintColor(), applied ? *colorFromHex("#778899") : tint);
-    EXPECT_EQ(bool(wall->collectionView()->backgroundView()), c.backgroundImage);
+    EXPECT_EQ(bool(peer(wall).collectionView()->backgroundView()), c.backgroundImage);
     EXPECT_EQ(view->backgroundColor(), applied && !c.backgroundImage ? colorFromHex("#ABCDEF") : wallBG);
   }
 }
@@ -628,18 +595,20 @@ TEST_F(OffersViewControllerTest, RepliesOfAnEarlierGenerationChangeNothing) {
     auto wall = makeWall(pub);
     ASSERT_TRUE(showAndSettle(screen, wall)) << screen.dump();
     screen.pump();
-    ASSERT_TRUE(wall->moreOffersAvailable());
-    ASSERT_FALSE(wall->isSpecialOfferAvailable());
-    ASSERT_TRUE(wall->shouldShowMakeProfileCard());
+    ASSERT_TRUE(peer(wall).moreOffersAvailable());
+    ASSERT_FALSE(peer(wall).isSpecialOfferAvailable());
+    ASSERT_TRUE(peer(wall).shouldShowMakeProfileCard());
 
-    // The first reset's replies come soon, the second's late.
+    // Each reset's replies are held at a gate of their own until the test opens it.
     service().clearScripts();
-    c.staleOffers.delaySeconds = 0.6;
-    c.staleSurveys.delaySeconds = 0.6;
+    auto staleGate = std::make_shared<tavrin::service::ReplyGate>();
+    auto freshGate = std::make_shared<tavrin::service::ReplyGate>();
+    c.staleOffers.gate = staleGate;
+    c.staleSurveys.gate = staleGate;
     service().script("GET", "", offersPath(pub), c.staleOffers, 1);
     service().script("GET", "", surveysPath(pub), c.staleSurveys, 1);
-    service().script("GET", "", offersPath(pub), {.status = 200, .body = offersBody("Fresh", 2), .delaySeconds = 2.0}, 1);
-    service().script("GET", "", surveysPath(pub), {.status = 404, .delaySeconds = 2.0}, 1);
+    service().script("GET", "", offersPath(pub), {.status = 200, .body = offersBody("Fresh", 2), .gate = freshGate}, 1);
+    service().script("GET", "", surveysPath(pub), {.status = 404, .gate = freshGate}, 1);
     service().script("GET", "", offersPath(pub), {.status = 204});
     const size_t offersSent = service().requestsTo(offersPath(pub)).size();
     const size_t surveysSent = service().requestsTo(surveysPath(pub)).size();
@@ -647,45 +616,50 @@ TEST_F(OffersViewControllerTest, RepliesOfAnEarlierGenerationChangeNothing) {
       return service().requestsTo(offersPath(pub)).size() == offersSent + more &&
              service().requestsTo(surveysPath(pub)).size() == surveysSent + more;
     };
+    const auto droppedBefore = peer(wall).repliesDropped();
     wall->refreshSurveysAndOffers();
     // Its requests take the first scripts before the second reset sends its own.
     ASSERT_TRUE(screen.pumpUntil([&] { return received(1); }));
-    ASSERT_TRUE(wall->loadingOffers() && wall->loadingSurveys());
+    ASSERT_TRUE(peer(wall).loadingOffers() && peer(wall).loadingSurveys());
     wall->refreshSurveysAndOffers();  // sends its own requests, though the first reset's are pending
+    ASSERT_TRUE(screen.pumpUntil([&] { return received(2); }));
 
     auto unchanged = [&] {
-      EXPECT_TRUE(wall->offersList().empty());
-      ASSERT_TRUE(wall->surveyList());
-      EXPECT_TRUE(wall->surveyList()->empty());
-      EXPECT_EQ(wall->offset(), 0u);
-      EXPECT_TRUE(wall->moreOffersAvailable());
-      EXPECT_FALSE(wall->isSpecialOfferAvailable());
-      EXPECT_EQ(wall->specialOfferCurrencyCount(), 0);
-      EXPECT_TRUE(wall->shouldShowMakeProfileCard());
-      EXPECT_TRUE(wall->loadingOffers());
-      EXPECT_TRUE(wall->loadingSurveys());
-      EXPECT_TRUE(wall->activityIndicator()->isAnimating());
+      EXPECT_TRUE(peer(wall).offersList().empty());
+      ASSERT_TRUE(peer(wall).surveyList());
+      EXPECT_TRUE(peer(wall).surveyList()->empty());
+      EXPECT_EQ(peer(wall).offset(), 0u);
+      EXPECT_TRUE(peer(wall).moreOffersAvailable());
+      EXPECT_FALSE(peer(wall).isSpecialOfferAvailable());
+      EXPECT_EQ(peer(wall).specialOfferCurrencyCount(), 0);
+      EXPECT_TRUE(peer(wall).shouldShowMakeProfileCard());
+      EXPECT_TRUE(peer(wall).loadingOffers());
+      EXPECT_TRUE(peer(wall).loadingSurveys());
+      EXPECT_TRUE(peer(wall).activityIndicator()->isAnimating());
       EXPECT_FALSE(wall->view()->isUserInteractionEnabled());
       EXPECT_FALSE(screen.presentedAlert());
-      EXPECT_EQ(wall->numberOfItemsInSection(*wall->collectionView(), 0), 1);  // the card only
+      EXPECT_EQ(wall->numberOfItemsInSection(*peer(wall).collectionView(), 0), 1);  // the card only
     };
     unchanged();
-    kit::RunLoop::main().runFor(1.2s);  // the first reset's replies arrive, the second's not yet
+    // The first reset's two replies arrive, and the wall drops them.
+    staleGate->open();
+    ASSERT_TRUE(screen.pumpUntil([&] { return peer(wall).repliesDropped() == droppedBefore + 2; }))
+        << peer(wall).repliesDropped() - droppedBefore;
     screen.pump();
     unchanged();
-    EXPECT_TRUE(received(2));
     EXPECT_FALSE(log.contains("offers request failed"));
     EXPECT_FALSE(log.contains("surveys request failed"));
 
-    ASSERT_TRUE(screen.pumpUntil([&] { return !wall->loadingOffers() && !wall->loadingSurveys(); }));
+    freshGate->open();
+    ASSERT_TRUE(screen.pumpUntil([&] { return !peer(wall).loadingOffers() && !peer(wall).loadingSurveys(); }));
     screen.pump();
     EXPECT_EQ(offerNames(*wall), (std::vector<std::string>{"Fresh 0", "Fresh 1"}));
-    EXPECT_EQ(wall->offset(), 2u);
-    EXPECT_FALSE(wall->isSpecialOfferAvailable());
-    EXPECT_FALSE(wall->activityIndicator()->isAnimating());
+    EXPECT_EQ(peer(wall).offset(), 2u);
+    EXPECT_FALSE(peer(wall).isSpecialOfferAvailable());
+    EXPECT_FALSE(peer(wall).activityIndicator()->isAnimating());
     EXPECT_TRUE(wall->view()->isUserInteractionEnabled());
     EXPECT_FALSE(screen.presentedAlert());
-    EXPECT_EQ(wall->numberOfItemsInSection(*wall->collectionView(), 0), 3);
+    EXPECT_EQ(wall->numberOfItemsInSection(*peer(wall).collectionView(), 0), 3);
   }
 }
 

@@ -12,6 +12,7 @@
 #include "kit/ui/TextField.h"
 #include "kit/ui/TextView.h"
 #include "TavrinMedia/client/TavrinRestAPI.h"
+#include "TavrinMedia/common/ReplyBinding.h"
 #include "TavrinMedia/common/Utility.h"
 #include "TavrinMedia/common/ViewControllerUtility.h"
 #include "TavrinMedia/common/ViewRounded.h"
@@ -259,14 +260,12 @@ void TNEmailViewController::sendPressed() {
   auto self = sharedAs<TNEmailViewController>();
   TavrinRestAPI::sharedInstance().createSupportTicket(
       name, email, message, offerName, completedAt, offerId, clickId,
-      [self](nlohmann::json) {
-        if (!self) return;
-        self->showTicketCreatedAlert();
-        self->selectHistoryInParent();
-      },
-      [self] {
-        if (self) self->showFailureAlert();
-      });
+      bindReply(self,
+                [](TNEmailViewController& form, nlohmann::json) {
+                  form.showTicketCreatedAlert();
+                  form.selectHistoryInParent();
+                }),
+      bindReply(self, [](TNEmailViewController& form) { form.showFailureAlert(); }));
 }
 
 void TNEmailViewController::showTicketCreatedAlert() {

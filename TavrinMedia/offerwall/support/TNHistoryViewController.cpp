@@ -8,6 +8,7 @@
 #include "kit/ui/ClassRegistry.h"
 #include "kit/ui/Nib.h"
 #include "TavrinMedia/client/TavrinRestAPI.h"
+#include "TavrinMedia/common/ReplyBinding.h"
 #include "TavrinMedia/common/Utility.h"
 #include "TavrinMedia/common/ViewControllerUtility.h"
 #include "TavrinMedia/model/TNTransaction.h"
@@ -45,17 +46,17 @@ void TNHistoryViewController::viewDidLoad() {
       list->registerNib(kit::Nib::nibWithNibName(name, bundle), name);
   }
   isLoading_ = true;
-  // Strong captures: the history waits for its answer, as a pending request should.
   auto self = sharedAs<TNHistoryViewController>();
   TavrinRestAPI::sharedInstance().fetchHistory(
-      [self](TavrinRestAPI::TransactionList transactions) {
-        self->transactions_ = std::move(transactions);
-        self->isLoading_ = false;
-        kit::mainQueue().post([self] {
-          if (auto list = self->collectionView()) list->reloadData();
-        });
-      },
-      [self] { self->isLoading_ = false; }, false, true);
+      bindReply(self,
+                [](TNHistoryViewController& history, TavrinRestAPI::TransactionList transactions) {
+                  history.transactions_ = std::move(transactions);
+                  history.isLoading_ = false;
+                  kit::mainQueue().post([shown = history.sharedAs<TNHistoryViewController>()] {
+                    if (auto list = shown->collectionView()) list->reloadData();
+                  });
+                }),
+      bindReply(self, [](TNHistoryViewController& history) { history.isLoading_ = false; }), false, true);
 }
 
 void TNHistoryViewController::viewWillLayoutSubviews() {

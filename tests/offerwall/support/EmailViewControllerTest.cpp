@@ -40,6 +40,7 @@
 #include "TavrinMedia/offerwall/support/TNSupportViewController.h"
 #include "TavrinMedia/offerwall/support/TNTransactionInfoView.h"
 #include "tests/client/ClientTestSupport.h"
+#include "tests/offerwall/ClientIdle.h"
 #include "tests/support/ScreenHelper.h"
 #include "tests/support/ServiceFixture.h"
 
@@ -315,7 +316,7 @@ TEST_P(EmailViewControllerValidationTest, SendChecksTheNameThenTheAddress) {
     // Scrolled back so the flagged piece shows.
     const kit::Rect visible{scroll()->contentOffset(), scroll()->bounds().size};
     EXPECT_TRUE(visible.contains(info->frame().origin)) << visible;
-    kit::RunLoop::main().runFor(0.2s);
+    ASSERT_TRUE(screen.pumpUntil(testing::clientIsIdle));
     EXPECT_TRUE(service().requestsTo(ticketsPath()).empty());
     EXPECT_EQ(screen.presentedAlert(), nullptr);
   } else {
@@ -542,12 +543,15 @@ TEST_F(EmailViewControllerTest, AFailedTicketSaysSoKeepsTheFieldsAndMaySendAgain
 TEST_F(EmailViewControllerTest, EveryPressThatPassesSendsOneMoreTicket) {
   showForm();
   fill("Ann", "ann@example.com");
-  service().script("POST", service::kServiceHost, ticketsPath(), {.status = 201, .body = "{}", .delaySeconds = 0.3});
+  auto held = std::make_shared<service::ReplyGate>();
+  service().script("POST", service::kServiceHost, ticketsPath(), {.status = 201, .body = "{}", .gate = held});
   const long holders = form.use_count();
   form->sendPressed();
   form->sendPressed();
   EXPECT_GT(form.use_count(), holders);  // each request holds the form
   ASSERT_TRUE(screen.pumpUntil([&] { return service().requestsTo(ticketsPath()).size() == 2; }, 10s));
+  EXPECT_GT(form.use_count(), holders);
+  held->open();
   ASSERT_TRUE(waitForAlert());
   // Both replies have been told once the requests let the form go.
   ASSERT_TRUE(screen.pumpUntil([&] { return form.use_count() == holders; }, 10s));
@@ -557,13 +561,17 @@ TEST_F(EmailViewControllerTest, EveryPressThatPassesSendsOneMoreTicket) {
 TEST_F(EmailViewControllerTest, AFormLetGoWhileItsTicketIsOnTheWayStillTellsTheOutcome) {
   showForm();
   fill("Ann", "ann@example.com");
-  service().script("POST", service::kServiceHost, ticketsPath(), {.status = 500, .delaySeconds = 0.2});
+  auto held = std::make_shared<service::ReplyGate>();
+  service().script("POST", service::kServiceHost, ticketsPath(), {.status = 500, .gate = held});
   std::weak_ptr<TNEmailViewController> weak = form;
   form->sendPressed();
   form->removeFromParentViewController();
   form->view()->removeFromSuperview();
   form.reset();
   EXPECT_FALSE(weak.expired());  // the callback holds it
+  ASSERT_TRUE(screen.pumpUntil([&] { return service().requestsTo(ticketsPath()).size() == 1; }, 10s));
+  EXPECT_FALSE(weak.expired());
+  held->open();
   ASSERT_TRUE(screen.pumpUntil([&] { return weak.expired(); }, 10s));
 }
 
@@ -582,7 +590,7 @@ TEST_F(EmailViewControllerTest, CancelShowsTheHistoryAndKeepsWhatWasTyped) {
   EXPECT_EQ(comment()->text(), "Half a comment");
   EXPECT_EQ(counter(), "186");
   EXPECT_TRUE(delegate->messages.empty());
-  kit::RunLoop::main().runFor(0.1s);
+  ASSERT_TRUE(screen.pumpUntil(testing::clientIsIdle));
   EXPECT_TRUE(service().requestsTo(ticketsPath()).empty());
 }
 

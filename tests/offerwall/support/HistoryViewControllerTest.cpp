@@ -21,6 +21,7 @@
 #include "TavrinMedia/offerwall/support/TNSupportViewController.h"
 #include "TavrinMedia/offerwall/support/TNTransactionCollectionViewCell.h"
 #include "tests/client/ClientTestSupport.h"
+#include "tests/offerwall/ClientIdle.h"
 #include "tests/support/ScreenHelper.h"
 #include "tests/support/ServiceFixture.h"
 
@@ -63,7 +64,7 @@ class HistoryViewControllerTest : public testing::ServiceTest {
 
   bool settle(testing::ScreenHelper& screen, const std::shared_ptr<TNHistoryViewController>& history) {
     if (!screen.pumpUntil([&] { return !history->isLoading(); }, 10s)) return false;
-    kit::RunLoop::main().runFor(0.05s);  // the reload is one more task away
+    screen.pump();  // the reload is one more task away, due at once
     screen.pump();
     return true;
   }
@@ -75,7 +76,7 @@ class HistoryViewControllerTest : public testing::ServiceTest {
 
 TEST_F(HistoryViewControllerTest, AsksOnceWhenItsViewLoadsForTheHistoryWithIncompleteOffers) {
   auto unloaded = std::make_shared<TNHistoryViewController>();
-  kit::RunLoop::main().runFor(0.05s);
+  ASSERT_TRUE(kit::RunLoop::main().runUntil(testing::clientIsIdle, 10s));
   EXPECT_TRUE(service().requestsTo(transactionsPath("user1")).empty());
 
   testing::ScreenHelper screen;
@@ -167,21 +168,28 @@ TEST_F(HistoryViewControllerTest, AReceivedReplyWithoutEntriesShowsTheEmptyLabel
     std::string user;
     std::optional<service::ScriptedReply> reply;
   };
-  // The scripted replies come late, so the screen can be read while the request runs.
+  // The scripted replies are held, so the screen can be read while the request runs.
   const std::vector<Case> cases = {
       {"notransactions1", std::nullopt},  // the data set answers 204
-      {"scripted204", service::ScriptedReply{.status = 204, .delaySeconds = 0.2}},
-      {"emptylist", service::ScriptedReply{.body = R"({"transactions": []})", .delaySeconds = 0.2}},
-      {"servererror", service::ScriptedReply{.status = 500, .body = "<html>oops</html>", .delaySeconds = 0.2}},
-      {"notalist", service::ScriptedReply{.body = R"({"transactions": {"offer_name": "x"}})", .delaySeconds = 0.2}}};
-  for (const auto& c : cases) {
+      {"scripted204", service::ScriptedReply{.status = 204}},
+      {"emptylist", service::ScriptedReply{.body = R"({"transactions": []})"}},
+      {"servererror", service::ScriptedReply{.status = 500, .body = "<html>oops</html>"}},
+      {"notalist", service::ScriptedReply{.body = R"({"transactions": {"offer_name": "x"}})"}}};
+  for (auto c : cases) {
     SCOPED_TRACE(c.user);
-    if (c.reply) service().script("GET", service::kServiceHost, transactionsPath(c.user), *c.reply);
+    auto held = std::make_shared<service::ReplyGate>();
+    if (c.reply) {
+      c.reply->gate = held;
+      service().script("GET", service::kServiceHost, transactionsPath(c.user), *c.reply);
+    }
     testing::ScreenHelper screen;
     auto history = showHistory(screen, c.user);
     if (c.reply) {
+      ASSERT_TRUE(screen.pumpUntil([&] { return !service().requestsTo(transactionsPath(c.user)).empty(); }));
+      screen.pump();
       EXPECT_TRUE(history->isLoading());
       EXPECT_TRUE(history->noOffersCompleted()->isHidden()) << "the nib's state while the request runs";
+      held->open();
     }
     ASSERT_TRUE(settle(screen, history));
     EXPECT_EQ(history->collectionView()->numberOfItemsInSection(0), 0);
@@ -197,7 +205,7 @@ TEST_F(HistoryViewControllerTest, AFailedRequestShowsNoRowsNoLabelAndNoMessage) 
   testing::ScreenHelper screen;
   auto history = showHistory(screen, "dropped");
   ASSERT_TRUE(settle(screen, history));
-  kit::RunLoop::main().runFor(0.1s);
+  ASSERT_TRUE(screen.pumpUntil(testing::clientIsIdle));
   screen.pump();
   EXPECT_FALSE(history->isLoading());
   EXPECT_TRUE(history->transactions().empty());
@@ -207,7 +215,8 @@ TEST_F(HistoryViewControllerTest, AFailedRequestShowsNoRowsNoLabelAndNoMessage) 
 }
 
 TEST_F(HistoryViewControllerTest, AHistoryLetGoBeforeItsReplyWaitsForItAndThenGoesQuietly) {
-  service().script("GET", service::kServiceHost, transactionsPath("slow"), {.delaySeconds = 0.3});
+  auto held = std::make_shared<service::ReplyGate>();
+  service().script("GET", service::kServiceHost, transactionsPath("slow"), {.gate = held});
   auto& api = TavrinRestAPI::sharedInstance();
   api.setPubId(std::string(kPub));
   api.setAdwallId(std::string(kWall));
@@ -219,6 +228,11 @@ TEST_F(HistoryViewControllerTest, AHistoryLetGoBeforeItsReplyWaitsForItAndThenGo
     weak = history;
   }
   EXPECT_FALSE(weak.expired()) << "the pending request keeps it";
+  ASSERT_TRUE(kit::RunLoop::main().runUntil(
+      [&] { return !service().requestsTo(transactionsPath("slow")).empty(); }, 10s));
+  kit::RunLoop::main().runOnce();
+  EXPECT_FALSE(weak.expired()) << "still waiting for its reply";
+  held->open();
   EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return weak.expired(); }, 10s));
   EXPECT_EQ(service().requestsTo(transactionsPath("slow")).size(), 1u);
 }

@@ -215,15 +215,33 @@ TEST_F(SupportViewControllerTest, BannerShowsAMessageAndHidesOnTheNotificationAn
 }
 
 TEST_F(SupportViewControllerTest, AContainerThatWentAwayHearsTheNotificationNoMore) {
+  auto& center = kit::NotificationCenter::defaultCenter();
+  // While it lives, the notification hides its banner.
+  auto living = makeSupport();
+  living->view();
+  living->invalidInputMessage("Please enter a valid name");
+  ASSERT_FALSE(living->errorLabel()->isHidden());
+  center.post(kHideErrorMessageNotification, nullptr);
+  ASSERT_TRUE(living->errorLabel()->isHidden());
+  living.reset();
+
+  const size_t before = center.observerCount();
   std::weak_ptr<TNSupportViewController> gone;
+  std::shared_ptr<kit::Label> banner;  // outlives the container that showed it
   {
     auto support = makeSupport();
     support->view();
     support->invalidInputMessage("Please enter a valid name");
+    banner = support->errorLabel();
     gone = support;
+    ASSERT_EQ(center.observerCount(), before + 1);
   }
-  EXPECT_TRUE(gone.expired());
-  kit::NotificationCenter::defaultCenter().post(kHideErrorMessageNotification, nullptr);
+  ASSERT_TRUE(gone.expired());
+  ASSERT_TRUE(banner && !banner->isHidden());
+  center.post(kHideErrorMessageNotification, nullptr);
+  // No observer of the gone container ran (under ASan a call into it would
+  // also be a use after free): the banner it left keeps its state.
+  EXPECT_FALSE(banner->isHidden());
 }
 
 // --- the ticket form ------------------------------------------------------------------

@@ -1,8 +1,8 @@
 #pragma once
-// The publisher's four credits-button colours, shared by every cell of the
-// offer wall. Each value is applied as the customization holds it: an absent
-// title colour falls back to the button's default, an absent background
-// becomes a clear one.
+// The publisher's four credits-button colours, shared by the cells of the
+// offer wall and of market research. Each value is applied as the
+// customization holds it: an absent title colour falls back to the button's
+// default, an absent background becomes a clear one.
 //
 // Threading: main thread only.
 #include "kit/ui/Button.h"

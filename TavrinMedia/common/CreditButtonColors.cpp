@@ -1,4 +1,4 @@
-#include "TavrinMedia/offerwall/CreditButtonColors.h"
+#include "TavrinMedia/common/CreditButtonColors.h"
 
 #include "TavrinMedia/common/ViewRounded.h"
 
