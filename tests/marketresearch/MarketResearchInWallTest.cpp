@@ -15,6 +15,7 @@
 #include "TavrinMedia/marketresearch/TNSurveyProfile.h"
 #include "TavrinMedia/offerwall/TNOffersViewController.h"
 #include "tests/marketresearch/FlowTestSupport.h"
+#include "tests/offerwall/OfferWallTestPeers.h"
 
 namespace tavrin {
 namespace {
@@ -53,7 +54,7 @@ class MarketResearchInWallTest : public testing::MarketResearchTest {
     screen.showRoot(wall);
     // Settled: the details came, then both lists.
     EXPECT_TRUE(screen.pumpUntil(
-        [&] { return !wall->offersList().empty() && !wall->loadingOffers() && !wall->loadingSurveys(); }));
+        [&] { return !testing::peer(wall).offersList().empty() && !testing::peer(wall).loadingOffers() && !testing::peer(wall).loadingSurveys(); }));
     screen.pump();
     return wall;
   }
@@ -144,7 +145,7 @@ TEST_F(MarketResearchInWallTest, TheEndHasTheWallReloadOnceAndTakesTheFlowOut) {
   EXPECT_TRUE(wall->childViewControllers().empty());
   ASSERT_TRUE(screen.pumpUntil([&] {
     return !service().requestsTo(wallSurveysPath()).empty() && !service().requestsTo(wallOffersPath()).empty() &&
-           !wall->loadingOffers() && !wall->loadingSurveys();
+           !testing::peer(wall).loadingOffers() && !testing::peer(wall).loadingSurveys();
   }));
   EXPECT_EQ(service().requestsTo(wallSurveysPath()).size(), 1u);
   // The first page again, once (a later page may follow as the list fills).
@@ -179,7 +180,7 @@ TEST_F(MarketResearchInWallTest, CloseTellsTheWallAndOnVerificationEndsTheFlowFi
   EXPECT_FALSE(Peer::sharedProfile());
   EXPECT_FALSE(flow->parentViewController());
   ASSERT_TRUE(screen.pumpUntil([&] { return !service().requestsTo(wallSurveysPath()).empty(); }));
-  ASSERT_TRUE(screen.pumpUntil([&] { return !wall->loadingOffers() && !wall->loadingSurveys(); }));
+  ASSERT_TRUE(screen.pumpUntil([&] { return !testing::peer(wall).loadingOffers() && !testing::peer(wall).loadingSurveys(); }));
 }
 
 }  // namespace
