@@ -592,7 +592,7 @@ URLResult URLLoader::Impl::resultOf(Transfer& transfer, CURLcode code) {
     } else if (transfer.tooSlow) {
       result.error = URLError{URLError::Code::TimedOut, "transfer " + transfer.speedFloor.describe()};
     } else if (code == CURLE_OPERATION_TIMEDOUT && transfer.request.deadlineSeconds > 0 &&
-               message.find("Operation timed out after") != std::string::npos) {
+               message.find("too slow") == std::string::npos) {  // not the idle time-out
       std::ostringstream text;
       text << "no complete reply within the deadline of " << transfer.request.deadlineSeconds << " s";
       result.error = URLError{URLError::Code::TimedOut, text.str()};
