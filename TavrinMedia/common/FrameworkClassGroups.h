@@ -11,5 +11,6 @@ void registerFiltersClasses(kit::ClassRegistry& registry);
 void registerSupportClasses(kit::ClassRegistry& registry);
 void registerHistoryClasses(kit::ClassRegistry& registry);
 void registerTicketFormClasses(kit::ClassRegistry& registry);
+void registerMarketResearchClasses(kit::ClassRegistry& registry);
 
 }  // namespace tavrin

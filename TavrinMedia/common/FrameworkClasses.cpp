@@ -35,6 +35,7 @@ void registerFrameworkClasses() {
     registerSupportClasses(registry);
     registerHistoryClasses(registry);
     registerTicketFormClasses(registry);
+    registerMarketResearchClasses(registry);
   });
 }
 

@@ -2,9 +2,11 @@
 
 #include "kit/ui/Application.h"
 #include "kit/ui/CollectionView.h"
+#include "kit/ui/CollectionViewCell.h"
 #include "kit/ui/Control.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/TableView.h"
+#include "kit/ui/TableViewCell.h"
 #include "kit/ui/Window.h"
 
 namespace kit {
@@ -44,6 +46,17 @@ bool fireTapRecognizers(const std::shared_ptr<View>& hit, const std::shared_ptr<
     Point local = at->convertPointFromView(windowPoint, &window);
     for (auto& recognizer : taps) recognizer->recognize(local);
     return true;
+  }
+  return false;
+}
+
+// A cell of a collection or table view: its list takes the tap.
+bool inListCell(std::shared_ptr<View> at) {
+  for (; at; at = at->superview()) {
+    auto parent = at->superview();
+    if ((at->isKindOf<CollectionViewCell>() && parent && parent->isKindOf<CollectionView>()) ||
+        (at->isKindOf<TableViewCell>() && parent && parent->isKindOf<TableView>()))
+      return true;
   }
   return false;
 }
@@ -99,15 +112,18 @@ bool tap(const std::shared_ptr<View>& view) {
     for (auto at = hit; at; at = at->superview()) {
       if (at->canBecomeFirstResponder()) {
         at->becomeFirstResponder();
-        return;
+        return true;
       }
-      if (at == control) return;
+      if (at == control) return false;
     }
+    return false;
   };
   if (!control) {
-    focus();
+    const bool tookFocus = focus();
     CollectionView::userTappedView(hit);
     TableView::userTappedView(hit);
+    // What nothing took goes up the responder chain from the hit view.
+    if (!tookFocus && !inListCell(hit)) hit->touchesBegan({Touch{hit, point}});
     return true;
   }
   if (!control->isEnabled()) return false;

@@ -12,6 +12,8 @@
 // A tap on a text field or an editable text view then makes it the first
 // responder, as a tap begins editing. A tap that no control took, on a
 // table view's cell, selects its row (TableView::userSelectRowAtIndexPath).
+// A tap that no control, recognizer, text input or list cell took goes to
+// the hit view's touchesBegan, which passes it up the responder chain.
 //
 // The typing helpers act as the keyboard does. Each first focuses the field
 // (false when it cannot take focus, e.g. its delegate refuses to begin),

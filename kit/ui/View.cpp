@@ -292,6 +292,14 @@ std::vector<DrawOperation> View::renderDrawing() {
   return context.operations();
 }
 
+void View::touchesBegan(const std::vector<Touch>& touches) {
+  if (auto controller = viewController()) {
+    controller->touchesBegan(touches);
+    return;
+  }
+  if (auto parent = superview()) parent->touchesBegan(touches);
+}
+
 std::shared_ptr<View> View::hitTest(Point point) {
   if (hidden_ || alpha_ < 0.01 || !userInteractionEnabled_ || !pointInside(point)) return nullptr;
   auto subviews = subviews_;

@@ -23,10 +23,17 @@
 namespace kit {
 
 class Window;
+class View;
 class ViewController;
 class GestureRecognizer;
 class LayoutConstraint;
 enum class AnimationOptions : std::uint32_t;  // kit/ui/Animation.h
+
+// A finger that came down on the screen: the view it hit and where.
+struct Touch {
+  std::weak_ptr<View> view;
+  Point locationInWindow;
+};
 
 enum class AutoresizingMask : std::uint32_t {
   None = 0,
@@ -198,6 +205,10 @@ class View : public Object {
   // nearly transparent, not interactive or the point is outside its bounds.
   virtual std::shared_ptr<View> hitTest(Point point);
   virtual bool pointInside(Point point) const { return bounds_.contains(point); }
+  // A touch that no control, tap recognizer, text input or list cell took
+  // (see kit::tap). By default it goes up the responder chain: this view's
+  // controller when it is a controller's view, else the superview.
+  virtual void touchesBegan(const std::vector<Touch>& touches);
 
   // --- first responder ----------------------------------------------------
   // The window keeps one first responder, the view that takes the keyboard's

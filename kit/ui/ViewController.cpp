@@ -251,4 +251,9 @@ void ViewController::removeFromParentViewController() {
   didMoveToParentViewController(nullptr);
 }
 
+void ViewController::touchesBegan(const std::vector<Touch>& touches) {
+  if (view_)
+    if (auto parent = view_->superview()) parent->touchesBegan(touches);
+}
+
 }  // namespace kit

@@ -132,6 +132,11 @@ class ViewController : public Object {
   // every controller of the tree (children and the presentation chain).
   virtual void viewWillTransitionToSize(Size /*size*/) {}
 
+  // --- touches --------------------------------------------------------------
+  // A touch passed on by its view (View::touchesBegan); by default it goes
+  // on to the superview of this controller's view.
+  virtual void touchesBegan(const std::vector<Touch>& touches);
+
   // For Application::resetForTesting: drops every presentation link below
   // this controller without callbacks.
   void abandonPresentations();
