@@ -58,8 +58,11 @@ void TNAnswersViewController::viewDidAppear(bool animated) {
   TNProfileBaseViewController::viewDidAppear(animated);
   auto list = collectionView();
   if (!list) return;
+  // A stored answer outside this question's list (another answer table)
+  // selects nothing, so it is never stored back.
   for (const auto& path : selectedIndices_)
-    list->selectItemAtIndexPath(path, false, kit::CollectionViewScrollPosition::None);
+    if (path.section == 0 && path.item >= 0 && path.item < long(datasource_.size()))
+      list->selectItemAtIndexPath(path, false, kit::CollectionViewScrollPosition::None);
 }
 
 // --- the date row -----------------------------------------------------------------
