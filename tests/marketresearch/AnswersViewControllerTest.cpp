@@ -283,6 +283,10 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{"PetsRevisitedEmptyList", &kPets, V{}, false, {}, V{}, false, DateRow::None, "", false},
         ChoiceCase{"DevicesLastDeselectsTheOthers", &kDevices, kNone, false, {tapRow(1), tapRow(3)}, V{3}, true,
                    DateRow::None, "", false},
+        // a stored answer that this question's list does not have is never selected
+        ChoiceCase{"SingleStoredOutsideTheList", &kMarital, 7L, false, {}, 7L, true, DateRow::None, "", false},
+        ChoiceCase{"PetsStoredOutsideTheList", &kPets, V{1, 12}, false, {tapRow(0)}, V{0, 1}, true, DateRow::None,
+                   "", false},
         ChoiceCase{"DevicesRevisitedOtherDeselectsTheLast", &kDevices, V{3}, false, {tapRow(0)}, V{0}, true,
                    DateRow::None, "", false}),
     [](const auto& info) { return std::string(info.param.name); });
