@@ -76,6 +76,18 @@ nlohmann::json readTable(const std::string& name, bool list) {
   return std::move(*table);
 }
 
+// The constraints that tie a screen's view to the flow's go with the view
+// (kit leaves them on the view that holds them).
+void removeWithItsConstraints(const std::shared_ptr<kit::View>& view) {
+  if (auto holder = view->superview()) {
+    std::vector<std::shared_ptr<kit::LayoutConstraint>> ties;
+    for (const auto& constraint : holder->constraints())
+      if (constraint->firstItem() == view || constraint->secondItem() == view) ties.push_back(constraint);
+    holder->removeConstraints(ties);
+  }
+  view->removeFromSuperview();
+}
+
 }  // namespace
 
 TNMarketResearchViewController::TNMarketResearchViewController(std::optional<std::string> nibName,
@@ -216,10 +228,9 @@ void TNMarketResearchViewController::loadView(std::size_t index, bool animated) 
         screenView->setAlpha(1);
       },
       [leaving = leaving_](bool) {
-        // Their constraints go with their views.
         for (const auto& gone : *leaving) {
           gone->willMoveToParentViewController(nullptr);
-          if (auto goneView = gone->viewIfLoaded()) goneView->removeFromSuperview();
+          if (auto goneView = gone->viewIfLoaded()) removeWithItsConstraints(goneView);
           gone->removeFromParentViewController();
         }
         leaving->clear();

@@ -1,6 +1,7 @@
 #include "examples/host/MarketResearchDemo.h"
 
 #include <chrono>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -13,11 +14,12 @@
 #include "kit/foundation/RunLoop.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/CollectionView.h"
-#include "kit/ui/Label.h"
+#include "kit/ui/DatePicker.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/Testing.h"
 #include "kit/ui/TextField.h"
 #include "kit/ui/Window.h"
+#include "TavrinMedia/client/TavrinRestAPI.h"
 #include "TavrinMedia/common/FrameworkClasses.h"
 #include "TavrinMedia/marketresearch/TNAnswersViewController.h"
 #include "TavrinMedia/marketresearch/TNCountryViewController.h"
@@ -26,6 +28,7 @@
 #include "TavrinMedia/marketresearch/TNMailingAddressViewController.h"
 #include "TavrinMedia/marketresearch/TNMarketResearchViewController.h"
 #include "TavrinMedia/marketresearch/TNNameViewController.h"
+#include "TavrinMedia/marketresearch/TNProcessProfileViewController.h"
 
 namespace host {
 
@@ -33,10 +36,23 @@ namespace {
 
 using namespace std::chrono_literals;
 using tavrin::TNMarketResearchViewController;
+constexpr auto kDeadline = 30s;
 
-constexpr auto kScreenDeadline = 30s;
+// A user the stand-in knows no profile for, so that creating one succeeds.
+constexpr const char* kUser = "noprofile-demo-user";
 
-// The host app's side of the flow: close dismisses it.
+bool waitFor(const std::function<bool()>& done) {
+  if (done()) return true;
+  return kit::RunLoop::main().runUntil(done, kDeadline);
+}
+
+// Lets the screens' fade (a quarter second) end and the layout pass run.
+void letFade() {
+  kit::RunLoop::main().runFor(0.3s);
+  kit::Application::shared().keyWindow()->layoutIfNeeded();
+}
+
+// The host app's side of the flow: Close dismisses it.
 class FlowHost : public tavrin::TNMarketResearchVCDelegate {
  public:
   void onCloseMarketResearchVCPressed() override {
@@ -45,24 +61,18 @@ class FlowHost : public tavrin::TNMarketResearchVCDelegate {
   }
 };
 
-// Runs the main loop a little, then the layout pass, so fades and replies land.
-void letRun() {
-  kit::RunLoop::main().runFor(0.05s);
-  kit::Application::shared().keyWindow()->layoutIfNeeded();
+void printHeadings(const TNMarketResearchViewController& flow) {
+  auto shown = flow.visibleChildVC();
+  std::cout << "  [" << (shown ? std::to_string(shown->index()) : "-") << "] " << flow.mainHeading()->text();
+  if (!flow.subHeading()->text().empty()) std::cout << " | " << flow.subHeading()->text();
+  std::cout << "   (" << (shown ? shown->className() : "no screen") << ")\n";
 }
 
-bool untilShown(const std::shared_ptr<TNMarketResearchViewController>& flow, long index) {
-  const bool shown = kit::RunLoop::main().runUntil(
-      [&] { return flow->visibleChildVC() && long(flow->visibleChildVC()->index()) == index; }, kScreenDeadline);
-  kit::RunLoop::main().runFor(0.3s);  // the fade
-  letRun();
-  if (!shown) std::cout << "  screen " << index << " did not show\n";
-  return shown;
-}
-
+// A finger on the view, then the layout pass; false, with the reason, when
+// it takes no tap.
 bool press(const std::shared_ptr<kit::View>& view, const std::string& what) {
   if (view && kit::tap(view)) {
-    letRun();
+    kit::Application::shared().keyWindow()->layoutIfNeeded();
     return true;
   }
   std::cout << "  " << what << " could not be tapped\n";
@@ -75,117 +85,163 @@ bool type(const std::shared_ptr<kit::TextField>& field, const std::string& text)
   return false;
 }
 
-// Taps the answers of a choice screen (scrolling to them), then Next at
-// the end of the list.
+// The date button, the wheels, Done: the picker panel fades in and out.
+bool pickDate(const std::shared_ptr<kit::Button>& dateBtn, const std::shared_ptr<kit::View>& panel,
+              const std::shared_ptr<kit::DatePicker>& picker, const kit::DateFields& date) {
+  if (!press(dateBtn, "the date button")) return false;
+  kit::RunLoop::main().runFor(0.25s);
+  kit::pickDate(picker, kit::dateFrom(date));
+  if (!press(findButton(panel, "Done"), "Done")) return false;
+  kit::RunLoop::main().runFor(0.25s);
+  return true;
+}
+
+// Taps the answers (scrolled into view), and on the children question the
+// child's date; Next waits at the end of the list.
 bool choose(const std::shared_ptr<tavrin::TNAnswersViewController>& screen, const std::vector<long>& rows) {
   auto list = screen->collectionView();
   std::string chosen;
   for (long row : rows) {
-    list->scrollToItemAtIndexPath(kit::IndexPath::forItem(row, 0), kit::CollectionViewScrollPosition::None, false);
-    letRun();
-    if (!press(list->cellForItemAtIndexPath(kit::IndexPath::forItem(row, 0)), "answer " + std::to_string(row)))
-      return false;
+    const auto path = kit::IndexPath::forItem(row, 0);
+    list->scrollToItemAtIndexPath(path, kit::CollectionViewScrollPosition::None, false);
+    kit::Application::shared().keyWindow()->layoutIfNeeded();
+    if (!press(list->cellForItemAtIndexPath(path), "answer " + std::to_string(row))) return false;
     chosen += (chosen.empty() ? "" : ", ") + screen->datasource()[size_t(row)];
   }
-  std::cout << "  chooses: " << chosen << "\n";
-  if (screen->dateRowIndex() >= 0 && rows.back() != screen->dateRowIndex()) {
-    list->scrollToBottom();
-    letRun();
-    if (!press(screen->dateBtn(), "the child's date")) return false;
-    kit::RunLoop::main().runFor(0.25s);
-    kit::pickDate(screen->uiDatePicker(), kit::dateFrom({2016, 9, 1, 12, 0, 0}));
-    if (!press(findButton(screen->datePickerView(), "Done"), "Done")) return false;
-    kit::RunLoop::main().runFor(0.25s);
-    std::cout << "  child's date of birth: " << screen->dateBtn()->currentTitle().value_or("") << "\n";
-  }
+  std::cout << "  the user chooses " << chosen << "\n";
   list->scrollToBottom();
-  letRun();
-  return press(screen->nextBtn(), "Next");
+  kit::Application::shared().keyWindow()->layoutIfNeeded();
+  if (screen->dateRowIndex() >= 0 && rows.back() != screen->dateRowIndex()) {
+    if (!pickDate(screen->dateBtn(), screen->datePickerView(), screen->uiDatePicker(), {2016, 9, 3, 12, 0, 0}))
+      return false;
+    std::cout << "  and the child's date of birth " << screen->dateBtn()->currentTitle().value_or("") << "\n";
+  }
+  return true;
 }
 
-bool answer(const std::shared_ptr<TNMarketResearchViewController>& flow, long index) {
-  auto child = flow->visibleChildVC();
-  std::cout << "\n" << (flow->subHeading() ? flow->subHeading()->text() : "") << ": "
-            << child->questionText().value_or("") << "\n";
-  if (auto choices = std::dynamic_pointer_cast<tavrin::TNAnswersViewController>(child)) {
-    if (index == tavrin::kPetsViewIndex) return choose(choices, {0, 1});
-    if (index == tavrin::kDevicesViewIndex) return choose(choices, {0, 1, 2});
-    return choose(choices, {0});
+// What the user does on each question screen before pressing its Next.
+bool answer(const std::shared_ptr<tavrin::TNProfileBaseViewController>& shown) {
+  if (auto choices = std::dynamic_pointer_cast<tavrin::TNAnswersViewController>(shown)) {
+    if (shown->index() == std::size_t(tavrin::kPetsViewIndex)) return choose(choices, {0, 1});
+    if (shown->index() == std::size_t(tavrin::kDevicesViewIndex)) return choose(choices, {0, 1, 2});
+    return choose(choices, {1});
   }
-  if (auto dob = std::dynamic_pointer_cast<tavrin::TNDateOfBirthViewController>(child)) {
-    if (!press(dob->dateBtn(), "the date")) return false;
-    kit::RunLoop::main().runFor(0.25s);
-    kit::pickDate(dob->uiDatePicker(), kit::dateFrom({1988, 5, 17, 12, 0, 0}));
-    if (!press(findButton(dob->datePickerView(), "Done"), "Done")) return false;
-    kit::RunLoop::main().runFor(0.25s);
-    std::cout << "  picks: " << dob->dateBtn()->currentTitle().value_or("") << "\n";
-  } else if (auto address = std::dynamic_pointer_cast<tavrin::TNMailingAddressViewController>(child)) {
-    if (!type(address->address1(), " 742 Evergreen Terrace ") || !type(address->city(), "Springfield") ||
-        !type(address->state(), "OR") || !type(address->zip(), "97403"))
+  if (auto dob = std::dynamic_pointer_cast<tavrin::TNDateOfBirthViewController>(shown)) {
+    if (!pickDate(dob->dateBtn(), dob->datePickerView(), dob->uiDatePicker(), {1988, 4, 12, 12, 0, 0}))
       return false;
-    std::cout << "  types: 742 Evergreen Terrace, Springfield, OR 97403\n";
-  } else if (auto country = std::dynamic_pointer_cast<tavrin::TNCountryViewController>(child)) {
-    if (!press(country->inputField(), "the country field") || !type(country->inputField(), "ger")) return false;
-    letRun();
-    std::cout << "  types \"ger\", the list shows:";
-    for (const auto& cell : country->tableView()->visibleCells()) std::cout << " " << cell->textLabel()->text();
+    std::cout << "  the user picks " << dob->dateBtn()->currentTitle().value_or("") << "\n";
+  } else if (auto address = std::dynamic_pointer_cast<tavrin::TNMailingAddressViewController>(shown)) {
+    if (!type(address->address1(), " 12 Harbour Street ") || !type(address->city(), "Portland") ||
+        !type(address->state(), "ME") || !type(address->zip(), "04101"))
+      return false;
+    std::cout << "  the user types \" 12 Harbour Street \", Portland, ME, 04101\n";
+  } else if (auto country = std::dynamic_pointer_cast<tavrin::TNCountryViewController>(shown)) {
+    if (!press(country->inputField(), "the country field") || !type(country->inputField(), "united s")) return false;
+    kit::Application::shared().keyWindow()->layoutIfNeeded();
+    std::cout << "  the user types \"united s\"; the list shows";
+    const auto rows = country->tableView()->visibleCells();
+    for (const auto& row : rows) std::cout << " | " << row->textLabel()->text();
     std::cout << "\n";
-    if (country->tableView()->visibleCells().empty() ||
-        !press(country->tableView()->visibleCells().front(), "the first country"))
-      return false;
-    std::cout << "  picks: " << country->inputField()->text() << "\n";
-  } else if (auto name = std::dynamic_pointer_cast<tavrin::TNNameViewController>(child)) {
-    if (!type(name->firstname(), "Lisa") || !type(name->lastname(), "Simpson")) return false;
-    std::cout << "  types: Lisa Simpson\n";
-  } else if (auto email = std::dynamic_pointer_cast<tavrin::TNEnterEmailViewController>(child)) {
-    if (!type(email->email(), "lisa@example.com")) return false;
-    std::cout << "  types: lisa@example.com\n";
+    if (rows.empty() || !press(rows.front(), "the first country")) return false;
+    std::cout << "  the user picks " << country->inputField()->text() << "\n";
+  } else if (auto name = std::dynamic_pointer_cast<tavrin::TNNameViewController>(shown)) {
+    if (!type(name->firstname(), "Ann") || !type(name->lastname(), "Lee\t")) return false;
+    std::cout << "  the user types Ann, Lee\n";
   }
   kit::Application::shared().keyWindow()->endEditing(true);
-  letRun();
-  return press(child->nextBtn(), "Next");
+  return true;
+}
+
+// Next on the screen shown; false, with the reason, when it takes no tap.
+bool pressNext(const TNMarketResearchViewController& flow) {
+  auto shown = flow.visibleChildVC();
+  auto next = shown ? shown->nextBtn() : nullptr;
+  if (!next || !kit::tap(next)) {
+    std::cout << "  Next of screen " << (shown ? std::to_string(shown->index()) : "-") << " could not be pressed\n";
+    return false;
+  }
+  letFade();
+  return true;
+}
+
+bool walkFlow(const RequestLog& requests) {
+  auto& app = kit::Application::shared();
+  auto root = std::make_shared<kit::ViewController>();
+  app.keyWindow()->setRootViewController(root);
+  letFade();
+
+  std::cout << "\nMarket research, stand-alone (publisher 1001, profile 3003, user " << kUser << ")\n";
+  auto host = std::make_shared<FlowHost>();
+  auto flow = TNMarketResearchViewController::newMarketResearchForPublisherId("1001", "3003", kUser, host);
+  // What the survey list sets before it asks for surveys: the profile's
+  // requests then name the profile id.
+  tavrin::TavrinRestAPI::sharedInstance().setProductId(std::string(tavrin::kMrProductId));
+  bool presented = false;
+  root->present(flow, true, [&] { presented = true; });
+  if (!waitFor([&] { return presented; })) return false;
+  letFade();
+  printHeadings(*flow);
+
+  // The service knows no profile for the user: the survey list asks for the
+  // questionnaire, which starts where the (empty) profile resumes.
+  std::cout << "The survey list hands over (showQuestions)\n";
+  flow->showQuestions();
+  letFade();
+  for (std::size_t index = 0; index <= 18; ++index) {
+    auto shown = flow->visibleChildVC();
+    if (!shown || shown->index() != index) {
+      std::cout << "  expected screen " << index << "\n";
+      return false;
+    }
+    printHeadings(*flow);
+    if (index == 18) break;
+    if (!answer(shown) || !pressNext(*flow)) return false;
+  }
+
+  auto email = std::dynamic_pointer_cast<tavrin::TNEnterEmailViewController>(flow->visibleChildVC());
+  if (!email || !kit::typeText(email->email(), "ann.lee@example.com")) return false;
+  std::cout << "  the user types " << email->email()->text() << " and presses Next\n";
+  const size_t seen = requests().size();
+  // The submission screen sends the profile as it appears.
+  if (!kit::tap(email->nextBtn())) return false;
+  printHeadings(*flow);
+  auto process = std::dynamic_pointer_cast<tavrin::TNProcessProfileViewController>(flow->visibleChildVC());
+  const bool created = waitFor([&] {
+    return (flow->visibleChildVC() && flow->visibleChildVC()->index() == 20) ||
+           (process && !process->retryBtn()->isHidden());
+  });
+  letFade();
+  if (!created || flow->visibleChildVC()->index() != 20) {
+    std::cout << "  submission: " << (process ? process->failureText()->text() : "no answer") << "\n";
+    return false;
+  }
+  std::cout << "  submission: the profile was created\n";
+  // The body as one line: "METHOD path\n    body: {…}" from the request log.
+  auto all = requests();
+  for (size_t i = seen; i < all.size(); ++i) {
+    if (all[i].find("/user-profile/") == std::string::npos) continue;
+    const auto cut = all[i].find("\n    body: ");
+    std::cout << "  service received: " << all[i].substr(0, cut) << "\n";
+    if (cut == std::string::npos) continue;
+    const auto body = nlohmann::json::parse(all[i].substr(cut + 11), nullptr, false);
+    std::cout << "    body: " << (body.is_discarded() ? all[i].substr(cut + 11) : body.dump()) << "\n";
+  }
+  printHeadings(*flow);
+
+  std::cout << "The user presses Continue on the verification screen\n";
+  if (!pressNext(*flow)) return false;
+  printHeadings(*flow);
+  std::cout << "The user presses Close\n";
+  auto close = findButton(flow->view(), "Close");
+  if (!close || !kit::tap(close)) return false;
+  return waitFor([&] { return root->presentedViewController() == nullptr; });
 }
 
 }  // namespace
 
 bool runMarketResearchDemo(const RequestLog& requests) {
   tavrin::registerFrameworkClasses();
-  auto& app = kit::Application::shared();
-  auto root = std::make_shared<kit::ViewController>();
-  app.keyWindow()->setRootViewController(root);
-  letRun();
-
-  std::cout << "\nMarket research: the host presents the stand-alone flow for a user without a survey profile\n";
-  auto host = std::make_shared<FlowHost>();
-  auto flow = TNMarketResearchViewController::newMarketResearchForPublisherId("1001", "3003", "noprofile-demo", host);
-  const size_t seen = requests().size();
-  root->present(flow, true, nullptr);
-  // The survey list finds no profile and hands over to the questionnaire.
-  for (long index = 0; index <= 18; ++index) {
-    if (!untilShown(flow, index)) return false;
-    if (index < 2) {
-      std::cout << "\n" << (flow->mainHeading() ? flow->mainHeading()->text() : "") << ": the user presses Next\n";
-      if (!press(flow->visibleChildVC()->nextBtn(), "Next")) return false;
-      continue;
-    }
-    if (!answer(flow, index)) return false;
-  }
-  if (!untilShown(flow, tavrin::kSuccessViewIndex)) return false;
-  std::cout << "\n" << (flow->mainHeading() ? flow->mainHeading()->text() : "") << "\n";
-
-  const auto all = requests();
-  for (size_t i = seen; i < all.size(); ++i) {
-    if (all[i].rfind("POST ", 0) != 0 || all[i].find("/user-profile/") == std::string::npos) continue;
-    const auto split = all[i].find("\n    body: ");
-    std::cout << "  service received: " << all[i].substr(0, split) << "\n";
-    if (split == std::string::npos) continue;
-    const auto body = nlohmann::json::parse(all[i].substr(split + 11), nullptr, false);
-    std::cout << (body.is_discarded() ? all[i].substr(split + 11) : body.dump(2)) << "\n";
-  }
-
-  std::cout << "\nThe user presses Close\n";
-  if (!press(findButton(flow->view(), "Close"), "Close")) return false;
-  return kit::RunLoop::main().runUntil([&] { return root->presentedViewController() == nullptr; }, kScreenDeadline);
+  return walkFlow(requests);
 }
 
 }  // namespace host

@@ -1,7 +1,8 @@
 #pragma once
-// The demo's market-research part: the stand-alone flow presented on a
-// headless phone screen; the user answers every question through its
-// screens, the profile is sent, and the body the service received is shown.
+// The demo's market-research part: the flow presented on its own for a user
+// the service knows no survey profile for, walked through the questionnaire
+// as a user would, printing each screen's headings, the submission's outcome
+// and the body the service received.
 #include "examples/host/ScreensDemo.h"
 
 namespace host {

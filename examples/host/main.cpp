@@ -23,6 +23,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "examples/host/MarketResearchDemo.h"
 #include "examples/host/ScreensDemo.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Settings.h"
@@ -328,7 +329,8 @@ int runDemo(bool rawOnly, const ServiceConnection& service) {
     steps = {{"profile", showProfile},
              {"offers", showOffers},
              {"categories", showCategories},
-             {"screens", [&service] { return host::runScreensDemo([&service] { return service.requestLines(); }); }}};
+             {"screens", [&service] { return host::runScreensDemo([&service] { return service.requestLines(); }); }},
+             {"market research", [&service] { return host::runMarketResearchDemo([&service] { return service.requestLines(); }); }}};
   }
   steps.emplace_back("raw data", showRawData);
   for (const auto& [name, step] : steps) {
