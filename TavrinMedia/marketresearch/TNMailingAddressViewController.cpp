@@ -6,18 +6,26 @@
 
 namespace tavrin {
 
-TNMailingAddressViewController::TNMailingAddressViewController(std::optional<std::string> nibName, const kit::Bundle* nibBundle)
-    : TNProfileBaseViewController(std::move(nibName), nibBundle) {}
+TNMailingAddressViewController::TNMailingAddressViewController(std::optional<std::string> nibName,
+                                                               const kit::Bundle* nibBundle)
+    : ProfileFormViewController(std::move(nibName), nibBundle) {}
 
 void TNMailingAddressViewController::registerClass(kit::ClassRegistry& registry) {
-  registry.registerClass<TNMailingAddressViewController>("TNMailingAddressViewController", "TNProfileBaseViewController")
-      .weakOutlet("scrollView", &TNMailingAddressViewController::scrollView_)
-      .weakOutlet("questionLabel", &TNMailingAddressViewController::questionLabel_)
+  ProfileFormViewController::registerClass(registry);
+  registry.registerClass<TNMailingAddressViewController>("TNMailingAddressViewController", "ProfileFormViewController")
       .weakOutlet("address1", &TNMailingAddressViewController::address1_)
       .weakOutlet("address2", &TNMailingAddressViewController::address2_)
       .weakOutlet("city", &TNMailingAddressViewController::city_)
       .weakOutlet("state", &TNMailingAddressViewController::state_)
       .weakOutlet("zip", &TNMailingAddressViewController::zip_);
+}
+
+std::vector<ProfileFormViewController::FormField> TNMailingAddressViewController::formFields() const {
+  return {{address1(), "address1", true},
+          {address2(), "address2", false},
+          {city(), "city", true},
+          {state(), "state", true},
+          {zip(), "zip", true}};
 }
 
 }  // namespace tavrin

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -12,15 +13,22 @@
 #include "kit/foundation/Dates.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/ui/Application.h"
+#include "kit/ui/CollectionView.h"
+#include "kit/ui/DatePicker.h"
+#include "kit/ui/TableView.h"
 #include "kit/ui/Testing.h"
 #include "kit/ui/TextField.h"
 #include "kit/ui/Window.h"
 #include "TavrinMedia/client/TavrinRestAPI.h"
 #include "TavrinMedia/FrameworkClasses.h"
+#include "TavrinMedia/marketresearch/TNAnswersViewController.h"
+#include "TavrinMedia/marketresearch/TNCountryViewController.h"
+#include "TavrinMedia/marketresearch/TNDateOfBirthViewController.h"
 #include "TavrinMedia/marketresearch/TNEnterEmailViewController.h"
+#include "TavrinMedia/marketresearch/TNMailingAddressViewController.h"
 #include "TavrinMedia/marketresearch/TNMarketResearchViewController.h"
+#include "TavrinMedia/marketresearch/TNNameViewController.h"
 #include "TavrinMedia/marketresearch/TNProcessProfileViewController.h"
-#include "TavrinMedia/marketresearch/TNSurveyProfile.h"
 
 namespace host {
 
@@ -60,42 +68,88 @@ void printHeadings(const TNMarketResearchViewController& flow) {
   std::cout << "   (" << (shown ? shown->className() : "no screen") << ")\n";
 }
 
-// The answer each question screen stores, as the screen itself would,
-// before it shows (so that it opens answered).
-void answer(TNMarketResearchViewController& flow, std::size_t index) {
-  auto profile = flow.visibleChildVC() ? flow.visibleChildVC()->profile() : nullptr;
-  if (!profile) return;
-  const auto row = [](long item) { return kit::IndexPath::forItem(item, 0); };
-  switch (index) {
-    case 2: flow.answerChanged("gender", row(1)); break;
-    case 3: profile->setDob(kit::dateFrom({1988, 4, 12, 0, 0, 0}).value()); break;
-    case 4: flow.answerChanged("marital", row(1)); break;
-    case 5:
-      flow.answerChanged("children", row(1));
-      flow.childDOBChanged(kit::dateFrom({2016, 9, 3, 0, 0, 0}).value());
-      break;
-    case 6: flow.answerChanged("hispanic", row(0)); break;
-    case 7: flow.answerChanged("ethnic", row(2)); break;
-    case 8: flow.answerChangedResponses("pets", {row(0), row(1)}); break;
-    case 9: flow.answerChanged("employment", row(0)); break;
-    case 10: flow.answerChanged("education", row(4)); break;
-    case 11: flow.answerChanged("pretax", row(5)); break;
-    case 12: flow.answerChanged("residence", row(3)); break;
-    case 13: flow.answerChanged("occupation", row(2)); break;
-    case 14: flow.answerChangedResponses("devices", {row(0), row(1), row(2)}); break;
-    case 15:
-      profile->setAddress1(std::string("12 Harbour Street"));
-      profile->setCity(std::string("Portland"));
-      profile->setState(std::string("ME"));
-      profile->setZip(std::string("04101"));
-      break;
-    case 16: profile->setCountry(nlohmann::json{{"name", "United States"}, {"code", "US"}}); break;
-    case 17:
-      profile->setFirstname(std::string("Ann"));
-      profile->setLastname(std::string("Lee"));
-      break;
-    default: break;
+// A finger on the view, then the layout pass; false, with the reason, when
+// it takes no tap.
+bool press(const std::shared_ptr<kit::View>& view, const std::string& what) {
+  if (view && kit::tap(view)) {
+    kit::Application::shared().keyWindow()->layoutIfNeeded();
+    return true;
   }
+  std::cout << "  " << what << " could not be tapped\n";
+  return false;
+}
+
+bool type(const std::shared_ptr<kit::TextField>& field, const std::string& text) {
+  if (field && kit::typeText(field, text)) return true;
+  std::cout << "  \"" << text << "\" could not be typed\n";
+  return false;
+}
+
+// The date button, the wheels, Done: the picker panel fades in and out.
+bool pickDate(const std::shared_ptr<kit::Button>& dateBtn, const std::shared_ptr<kit::View>& panel,
+              const std::shared_ptr<kit::DatePicker>& picker, const kit::DateFields& date) {
+  if (!press(dateBtn, "the date button")) return false;
+  kit::RunLoop::main().runFor(0.25s);
+  kit::pickDate(picker, kit::dateFrom(date).value());
+  if (!press(findButton(panel, "Done"), "Done")) return false;
+  kit::RunLoop::main().runFor(0.25s);
+  return true;
+}
+
+// Taps the answers (scrolled into view), and on the children question the
+// child's date; Next waits at the end of the list.
+bool choose(const std::shared_ptr<tavrin::TNAnswersViewController>& screen, const std::vector<long>& rows) {
+  auto list = screen->collectionView();
+  std::string chosen;
+  for (long row : rows) {
+    const auto path = kit::IndexPath::forItem(row, 0);
+    list->scrollToItemAtIndexPath(path, kit::CollectionViewScrollPosition::None, false);
+    kit::Application::shared().keyWindow()->layoutIfNeeded();
+    if (!press(list->cellForItemAtIndexPath(path), "answer " + std::to_string(row))) return false;
+    chosen += (chosen.empty() ? "" : ", ") + screen->datasource()[size_t(row)];
+  }
+  std::cout << "  the user chooses " << chosen << "\n";
+  list->scrollToBottom();
+  kit::Application::shared().keyWindow()->layoutIfNeeded();
+  if (screen->dateRowIndex() >= 0 && rows.back() != screen->dateRowIndex()) {
+    if (!pickDate(screen->dateBtn(), screen->datePickerView(), screen->uiDatePicker(), {2016, 9, 3, 12, 0, 0}))
+      return false;
+    std::cout << "  and the child's date of birth " << screen->dateBtn()->currentTitle().value_or("") << "\n";
+  }
+  return true;
+}
+
+// What the user does on each question screen before pressing its Next.
+bool answer(const std::shared_ptr<tavrin::TNProfileBaseViewController>& shown) {
+  if (auto choices = std::dynamic_pointer_cast<tavrin::TNAnswersViewController>(shown)) {
+    if (shown->index() == std::size_t(tavrin::kPetsViewIndex)) return choose(choices, {0, 1});
+    if (shown->index() == std::size_t(tavrin::kDevicesViewIndex)) return choose(choices, {0, 1, 2});
+    return choose(choices, {1});
+  }
+  if (auto dob = std::dynamic_pointer_cast<tavrin::TNDateOfBirthViewController>(shown)) {
+    if (!pickDate(dob->dateBtn(), dob->datePickerView(), dob->uiDatePicker(), {1988, 4, 12, 12, 0, 0}))
+      return false;
+    std::cout << "  the user picks " << dob->dateBtn()->currentTitle().value_or("") << "\n";
+  } else if (auto address = std::dynamic_pointer_cast<tavrin::TNMailingAddressViewController>(shown)) {
+    if (!type(address->address1(), " 12 Harbour Street ") || !type(address->city(), "Portland") ||
+        !type(address->state(), "ME") || !type(address->zip(), "04101"))
+      return false;
+    std::cout << "  the user types \" 12 Harbour Street \", Portland, ME, 04101\n";
+  } else if (auto country = std::dynamic_pointer_cast<tavrin::TNCountryViewController>(shown)) {
+    if (!press(country->inputField(), "the country field") || !type(country->inputField(), "united s")) return false;
+    kit::Application::shared().keyWindow()->layoutIfNeeded();
+    std::cout << "  the user types \"united s\"; the list shows";
+    const auto rows = country->tableView()->visibleCells();
+    for (const auto& row : rows) std::cout << " | " << row->textLabel()->text();
+    std::cout << "\n";
+    if (rows.empty() || !press(rows.front(), "the first country")) return false;
+    std::cout << "  the user picks " << country->inputField()->text() << "\n";
+  } else if (auto name = std::dynamic_pointer_cast<tavrin::TNNameViewController>(shown)) {
+    if (!type(name->firstname(), "Ann") || !type(name->lastname(), "Lee\t")) return false;
+    std::cout << "  the user types Ann, Lee\n";
+  }
+  kit::Application::shared().keyWindow()->endEditing(true);
+  return true;
 }
 
 // Next on the screen shown; false, with the reason, when it takes no tap.
@@ -141,8 +195,7 @@ bool walkFlow(const RequestLog& requests) {
     }
     printHeadings(*flow);
     if (index == 18) break;
-    answer(*flow, index + 1);
-    if (!pressNext(*flow)) return false;
+    if (!answer(shown) || !pressNext(*flow)) return false;
   }
 
   auto email = std::dynamic_pointer_cast<tavrin::TNEnterEmailViewController>(flow->visibleChildVC());

@@ -334,7 +334,7 @@ TEST(ResourcePropertyListTest, SurveyQuestionsAndAnswersFitTogether) {
 TEST(ResourcePropertyListTest, CountriesAreNamesAndIsoCodes) {
   json countries = readResource("countries");
   ASSERT_TRUE(countries.is_array());
-  EXPECT_GE(countries.size(), 240u);
+  EXPECT_EQ(countries.size(), 249u);  // every entry of ISO 3166-1
   const std::regex code("^[A-Z]{2}$");
   std::set<std::string> codes;
   for (const auto& entry : countries) {
