@@ -42,7 +42,7 @@ const Question kChildren{"children", 5, {"Under 5", "5 to 12", "13 to 17", "No c
 const Question kPets{"pets", 8, {"Dog", "Cat", "Bird", "No pets"}, true, false};
 const Question kDevices{"devices", 14, {"iPhone", "iPad", "Android phone", "None of these"}, true, false};
 
-kit::Date day(int year, int month, int dayOfMonth) { return kit::dateFrom({year, month, dayOfMonth, 12, 0, 0}); }
+kit::Date day(int year, int month, int dayOfMonth) { return kit::dateFrom({year, month, dayOfMonth, 12, 0, 0}).value(); }
 
 // A stored answer: none, one row, or a list of rows.
 using Stored = std::variant<std::monostate, long, std::vector<long>>;
@@ -98,9 +98,12 @@ std::string describe(const Stored& stored) {
 
 class AnswersViewControllerTest : public ::testing::Test {
  protected:
+  kit::TestRecorder recorder;
+
+ protected:
   void SetUp() override {
     kit::installManualClock();
-    kit::clearAnimationRecords();
+    recorder.clear();
   }
   void TearDown() override { kit::restoreSystemClock(); }
 
@@ -152,12 +155,12 @@ class AnswersViewControllerTest : public ::testing::Test {
     }
     ASSERT_TRUE(footer());
     ASSERT_TRUE(ui.tap(footer()->dateBtn()));
-    EXPECT_EQ(kit::lastAnimation()->duration, 0.2);
+    EXPECT_EQ(recorder.lastAnimation()->duration, 0.2);
     kit::advanceClock(0.2);
     ASSERT_EQ(screen->datePickerView()->alpha(), 1.0);
     ASSERT_TRUE(kit::pickDate(screen->uiDatePicker(), kChildsDate));
     ASSERT_TRUE(ui.tapText("Done")) << ui.dump();
-    EXPECT_EQ(kit::lastAnimation()->duration, 0.2);
+    EXPECT_EQ(recorder.lastAnimation()->duration, 0.2);
     kit::advanceClock(0.2);
     EXPECT_EQ(screen->datePickerView()->alpha(), 0.0);
   }

@@ -20,12 +20,15 @@ namespace {
 
 using testing::RecordingFlow;
 
-kit::Date at(int year, int month, int dayOfMonth) { return kit::dateFrom({year, month, dayOfMonth, 12, 0, 0}); }
+kit::Date at(int year, int month, int dayOfMonth) { return kit::dateFrom({year, month, dayOfMonth, 12, 0, 0}).value(); }
 
 // A 28 February of a common year, at noon: a 29 February birthday counts on it.
 const kit::Date kNow = at(2026, 2, 28);
 
 class DateOfBirthViewControllerTest : public ::testing::Test {
+ protected:
+  kit::TestRecorder recorder;
+
  protected:
   void SetUp() override {
     kit::setTimeZone("UTC");
@@ -47,7 +50,7 @@ class DateOfBirthViewControllerTest : public ::testing::Test {
   // Date button, wheels, Done, as a user does; the fades run to their end.
   void pick(kit::Date date) {
     ASSERT_TRUE(ui.tap(screen->dateBtn()));
-    EXPECT_EQ(kit::lastAnimation()->duration, 0.2);
+    EXPECT_EQ(recorder.lastAnimation()->duration, 0.2);
     kit::advanceClock(0.2);
     ASSERT_EQ(screen->datePickerView()->alpha(), 1.0);
     ASSERT_TRUE(kit::pickDate(screen->uiDatePicker(), date));

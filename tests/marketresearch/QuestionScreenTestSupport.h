@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "kit/ui/IndexPath.h"
-#include "TavrinMedia/common/FrameworkClasses.h"
+#include "TavrinMedia/FrameworkClasses.h"
 #include "TavrinMedia/marketresearch/TNProfileBaseViewController.h"
 #include "TavrinMedia/marketresearch/TNProfileQuestionsDelegate.h"
 #include "TavrinMedia/marketresearch/TNSurveyProfile.h"
