@@ -37,12 +37,6 @@ namespace {
 
 constexpr const char* kNibName = "TNOffersViewController";
 
-// The leading number of a text, 0 when there is none (as the service's
-// counts may come as "12", "12.5" or junk).
-double leadingDouble(const std::optional<std::string>& text) {
-  if (!text) return 0;
-  return std::strtod(text->c_str(), nullptr);
-}
 
 // "Earn +2500": the sign as every credit amount shows it (a negative count
 // keeps its own, so never "+-5"), the digits without grouping.
@@ -534,7 +528,7 @@ std::shared_ptr<kit::CollectionViewCell> TNOffersViewController::addMarketingSur
     if (auto label = surveyCell->nameLabel()) label->setText(survey->name().value_or(""));
     if (auto label = surveyCell->minutesLabel()) label->setText(survey->minutes().value_or("") + " minutes survey");
     if (auto button = surveyCell->creditsBtn())
-      button->setTitle(Utility::formatCredits(leadingDouble(survey->currencyCount())), kit::ControlState::Normal);
+      button->setTitle(Utility::formatCredits(survey->currencyCount()), kit::ControlState::Normal);
     surveyCell->setClickURL(survey->clickURL());
     surveyCell->setDelegate(sharedAs<TNOffersViewController>());
   } else {
@@ -569,7 +563,7 @@ std::shared_ptr<kit::CollectionViewCell> TNOffersViewController::offerCell(kit::
   if (auto label = offerCell->nameLabel()) label->setText(offer->offerName().value_or(""));
   if (auto label = offerCell->descriptionLabel()) label->setText(offer->offerDescription().value_or(""));
   if (auto button = offerCell->creditsBtn())
-    button->setTitle(Utility::formatCredits(leadingDouble(offer->currencyCount())), kit::ControlState::Normal);
+    button->setTitle(Utility::formatCredits(offer->currencyCount()), kit::ControlState::Normal);
   if (auto image = offerCell->thumbImage())
     setImageWithURL(image, offer->imageURL() ? kit::URL::parse(*offer->imageURL()) : std::nullopt);
   offerCell->setOffer(offer);

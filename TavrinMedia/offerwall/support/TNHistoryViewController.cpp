@@ -18,15 +18,6 @@
 
 namespace tavrin {
 
-namespace {
-
-// The amount as the service sent it ("120", "12.5"); 0 when it holds no number.
-double amountOf(const std::optional<std::string>& text) {
-  if (!text) return 0;
-  return std::strtod(text->c_str(), nullptr);
-}
-
-}  // namespace
 
 TNHistoryViewController::TNHistoryViewController(std::optional<std::string> nibName, const kit::Bundle* nibBundle)
     : kit::ViewController(std::move(nibName), nibBundle ? nibBundle : &kit::Bundle::bundleForClass()) {}
@@ -102,7 +93,7 @@ std::shared_ptr<kit::CollectionViewCell> TNHistoryViewController::cellForItemAtI
   row->setTransaction(transaction);
   row->setDelegate(sharedAs<TNHistoryViewController>());
   if (auto label = row->payoutLabel())
-    label->setText(Utility::formatCredits(amountOf(transaction->currencyAdjustment())));
+    label->setText(Utility::formatCredits(transaction->currencyAdjustment()));
   return cell;
 }
 
