@@ -72,7 +72,7 @@ void answer(TNMarketResearchViewController& flow, std::size_t index) {
     case 4: flow.answerChanged("marital", row(1)); break;
     case 5:
       flow.answerChanged("children", row(1));
-      flow.childDOBChanged(kit::dateFrom({2016, 9, 3, 0, 0, 0}));
+      flow.childDOBChanged(*kit::dateFrom({2016, 9, 3, 0, 0, 0}));
       break;
     case 6: flow.answerChanged("hispanic", row(0)); break;
     case 7: flow.answerChanged("ethnic", row(2)); break;

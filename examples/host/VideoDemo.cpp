@@ -3,6 +3,7 @@
 #include <chrono>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "examples/host/ScreenText.h"
@@ -98,9 +99,12 @@ bool runRewardedVideoDemo(const RequestLog& requests) {
             << screenText(*video->view());
 
   std::cout << "\nThe user presses Get\n";
-  const size_t opened = app.openedURLs().size();
-  if (!kit::tap(video->getButton()) || app.openedURLs().size() != opened + 1) return false;
-  std::cout << "  opened: " << app.openedURLs().back() << "\n";
+  std::optional<std::string> opened;
+  app.setURLOpener([&](const std::string& url) { opened = url; });
+  const bool tapped = kit::tap(video->getButton());
+  app.setURLOpener(nullptr);
+  if (!tapped || !opened) return false;
+  std::cout << "  opened: " << *opened << "\n";
   std::cout << "\nThe store sends the app to the background\n";
   app.postDidEnterBackground();
   const bool closed = kit::RunLoop::main().runUntil([&] { return root->presentedViewController() == nullptr; }, kDeadline);

@@ -5,7 +5,9 @@
 // counts closes.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "kit/foundation/Settings.h"
 #include "kit/ui/Animation.h"
@@ -13,6 +15,7 @@
 #include "TavrinMedia/client/TavrinRestAPI.h"
 #include "TavrinMedia/common/FrameworkClasses.h"
 #include "TavrinMedia/marketresearch/TNMarketResearchViewController.h"
+#include "TavrinMedia/marketresearch/TNSurveyListViewController.h"
 #include "tests/client/ClientTestSupport.h"
 #include "tests/marketresearch/MarketResearchTestPeer.h"
 #include "tests/support/ScreenHelper.h"
@@ -42,14 +45,20 @@ class MarketResearchTest : public ServiceTest {
     kit::settings::clear("KIT_RESOURCE_DIR");
     TNMarketResearchViewControllerTestPeer::resetSharedProfileForTesting();
     kit::installManualClock();
-    kit::clearAnimationRecords();
+    recorder_ = std::make_unique<kit::TestRecorder>();
     host = std::make_shared<MarketResearchHost>();
   }
   void TearDown() override {
     TNMarketResearchViewControllerTestPeer::resetSharedProfileForTesting();
+    recorder_.reset();
     kit::restoreSystemClock();
     ServiceTest::TearDown();
   }
+
+  // The animations recorded since SetUp or the last clear.
+  std::optional<kit::AnimationRecord> lastAnimation() const { return recorder_->lastAnimation(); }
+  const std::vector<kit::AnimationRecord>& animationRecords() const { return recorder_->animations(); }
+  void clearAnimationRecords() { recorder_->clear(); }
 
   // A flow made by the host's factory for the user, shown as the root.
   std::shared_ptr<TNMarketResearchViewController> showFlow(ScreenHelper& screen,
@@ -59,6 +68,12 @@ class MarketResearchTest : public ServiceTest {
     // name the profile id.
     TavrinRestAPI::sharedInstance().setProductId(std::string(kMrProductId));
     screen.showRoot(flow);
+    // The list asks for the user's surveys as it loads: its answer (for a
+    // new user the questionnaire) is in before the test goes on.
+    screen.pumpUntil([&] {
+      auto list = std::dynamic_pointer_cast<TNSurveyListViewController>(flow->visibleChildVC());
+      return !list || !list->activityIndicator() || !list->activityIndicator()->isAnimating();
+    });
     settle(screen);
     return flow;
   }
@@ -74,6 +89,9 @@ class MarketResearchTest : public ServiceTest {
   }
 
   std::shared_ptr<MarketResearchHost> host;
+
+ private:
+  std::unique_ptr<kit::TestRecorder> recorder_;
 };
 
 }  // namespace tavrin::testing

@@ -98,8 +98,8 @@ TEST_F(MarketResearchFlowTest, StandAloneItOpensOnTheSurveyListWithoutAFade) {
   EXPECT_EQ(visibleClass(*flow), "TNSurveyListViewController");
   EXPECT_EQ(visibleIndex(*flow), 21);
   EXPECT_EQ(headings(*flow), "Choose From Available Surveys | ");
-  ASSERT_TRUE(kit::lastAnimation());
-  EXPECT_EQ(kit::lastAnimation()->duration, 0);
+  ASSERT_TRUE(lastAnimation());
+  EXPECT_EQ(lastAnimation()->duration, 0);
   EXPECT_EQ(flow->visibleChildVC()->view()->alpha(), 1);
   ASSERT_TRUE(Peer::sharedProfile());
   EXPECT_EQ(Peer::sharedProfile()->lastFilledViewIndex(), 0u);
@@ -325,8 +325,8 @@ TEST_F(MarketResearchFlowTest, LeavingVerificationForwardEndsTheFlowOnTheSurveyL
   auto profileBefore = Peer::sharedProfile();
   ASSERT_TRUE(tapButton(screen, flow->visibleChildVC()->nextBtn()));
   EXPECT_EQ(visibleIndex(*flow), 21);
-  ASSERT_TRUE(kit::lastAnimation());
-  EXPECT_EQ(kit::lastAnimation()->duration, 0.25);
+  ASSERT_TRUE(lastAnimation());
+  EXPECT_EQ(lastAnimation()->duration, 0.25);
   settle(screen);
   // The answered profile went; the list's screen got a new, empty one.
   ASSERT_TRUE(Peer::sharedProfile());
@@ -351,13 +351,13 @@ TEST_F(MarketResearchFlowTest, ShowQuestionsResumesAtTheProfilesIndex) {
   testing::ScreenHelper screen;
   auto flow = showFlow(screen);
   flow->answerChanged("gender", row(1));
-  flow->childDOBChanged(kit::dateFrom({2010, 3, 4, 0, 0, 0}));
-  Peer::sharedProfile()->setDob(kit::dateFrom({1980, 1, 1, 0, 0, 0}));
+  flow->childDOBChanged(*kit::dateFrom({2010, 3, 4, 0, 0, 0}));
+  Peer::sharedProfile()->setDob(*kit::dateFrom({1980, 1, 1, 0, 0, 0}));
   flow->answerChangedResponses("pets", {});
   ASSERT_EQ(Peer::sharedProfile()->lastFilledViewIndex(), 6u);
   flow->showQuestions();
   EXPECT_EQ(visibleIndex(*flow), 6);
-  EXPECT_EQ(kit::lastAnimation()->duration, 0.25);
+  EXPECT_EQ(lastAnimation()->duration, 0.25);
 }
 
 // --- fade, removal, top margin ------------------------------------------------------------------------------------
@@ -369,12 +369,12 @@ TEST_F(MarketResearchFlowTest, TheFadeRunsAQuarterSecondAndThenTheOldScreenGoes)
   settle(screen);
   auto old = flow->visibleChildVC();
   auto oldView = old->view();
-  kit::clearAnimationRecords();
+  clearAnimationRecords();
   flow->nextView(0);
   auto shown = flow->visibleChildVC();
-  ASSERT_EQ(kit::animationRecords().size(), 1u);
-  EXPECT_EQ(kit::animationRecords()[0].duration, 0.25);
-  EXPECT_TRUE(kit::animationRecords()[0].hasCompletion);
+  ASSERT_EQ(animationRecords().size(), 1u);
+  EXPECT_EQ(animationRecords()[0].duration, 0.25);
+  EXPECT_TRUE(animationRecords()[0].hasCompletion);
   EXPECT_EQ(oldView->alpha(), 0);
   EXPECT_EQ(shown->view()->alpha(), 1);
   kit::advanceClock(0.24);
@@ -400,16 +400,16 @@ TEST_F(MarketResearchFlowTest, TheScreenSitsNinetyPointsDownAndTwentyWhileTheCou
   ASSERT_EQ(tops.size(), 1u);
   EXPECT_EQ(tops[0], flow->verticalTopMargin());
 
-  kit::clearAnimationRecords();
+  clearAnimationRecords();
   flow->countryInputBegin();
   EXPECT_EQ(flow->verticalTopMargin()->constant(), 20);
-  ASSERT_TRUE(kit::lastAnimation());
-  EXPECT_EQ(kit::lastAnimation()->duration, 0.2);
+  ASSERT_TRUE(lastAnimation());
+  EXPECT_EQ(lastAnimation()->duration, 0.2);
   EXPECT_EQ(shown->frame().origin.y, 20);
   EXPECT_EQ(shown->frame().size.height, bounds.size.height - 20);
   flow->countryInputEnd();
   EXPECT_EQ(flow->verticalTopMargin()->constant(), 90);
-  EXPECT_EQ(kit::lastAnimation()->duration, 0.2);
+  EXPECT_EQ(lastAnimation()->duration, 0.2);
   EXPECT_EQ(shown->frame().origin.y, 90);
 }
 
@@ -436,7 +436,7 @@ TEST_F(MarketResearchFlowTest, CloseElsewhereKeepsTheProfileAndTheNextFlowResume
   testing::ScreenHelper screen;
   auto flow = showFlow(screen);
   flow->answerChanged("gender", row(1));
-  Peer::sharedProfile()->setDob(kit::dateFrom({1980, 1, 1, 0, 0, 0}));
+  Peer::sharedProfile()->setDob(*kit::dateFrom({1980, 1, 1, 0, 0, 0}));
   flow->loadView(4, false);
   settle(screen);
   auto kept = Peer::sharedProfile();

@@ -76,7 +76,7 @@ TEST_F(MarketResearchInWallTest, TheQuestionnaireShowsAtOnceAtTheResumeIndexAndT
   auto flow = TNMarketResearchViewController::newMarketResearchForPublisherId(kWallPub, "wall1", "user1", wall);
   flow->answerChanged("gender", IndexPath::forItem(1, 0));  // resumes at 3, the date of birth
   service().clearRequests();
-  kit::clearAnimationRecords();
+  clearAnimationRecords();
 
   embed(wall, flow);
   auto shown = flow->visibleChildVC();
@@ -86,7 +86,7 @@ TEST_F(MarketResearchInWallTest, TheQuestionnaireShowsAtOnceAtTheResumeIndexAndT
   EXPECT_EQ(flow->mainHeading()->text(), "Fill Out Your Survey Profile");
   EXPECT_EQ(flow->subHeading()->text(), "Question 2 of 17");
   // Shown at once: no fade, and fully opaque before any turn of the run loop.
-  for (const auto& record : kit::animationRecords()) EXPECT_EQ(record.duration, 0);
+  for (const auto& record : animationRecords()) EXPECT_EQ(record.duration, 0);
   EXPECT_EQ(shown->view()->alpha(), 1);
 
   // The list was made, handed over and never became visible.

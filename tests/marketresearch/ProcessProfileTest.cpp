@@ -26,10 +26,10 @@ IndexPath row(long item) { return IndexPath::forItem(item, 0); }
 
 void fill(TNSurveyProfile& p) {
   p.setGender(row(0));
-  p.setDob(kit::dateFrom({1992, 11, 5, 0, 0, 0}));
+  p.setDob(*kit::dateFrom({1992, 11, 5, 0, 0, 0}));
   p.setMarital(row(0));
   p.setChildren(row(0));
-  p.setDob_child(kit::dateFrom({2019, 7, 14, 0, 0, 0}));
+  p.setDob_child(*kit::dateFrom({2019, 7, 14, 0, 0, 0}));
   p.setHispanic(row(0));
   p.setEthnic(row(0));
   p.setPets(TNSurveyProfile::AnswerList{row(8)});
@@ -57,6 +57,9 @@ class ProcessProfileTest : public testing::MarketResearchTest {
   std::shared_ptr<TNProcessProfileViewController> submit(testing::ScreenHelper& screen,
                                                          std::shared_ptr<TNMarketResearchViewController>& flow,
                                                          const std::string& user) {
+    // A profile left complete by an earlier flow would have the list's
+    // not-found resume straight at submission.
+    Peer::resetSharedProfileForTesting();
     flow = showFlow(screen, user);
     fill(*Peer::sharedProfile());
     flow->showQuestions();

@@ -26,7 +26,7 @@ using kit::IndexPath;
 
 IndexPath row(long item) { return IndexPath::forItem(item, 0); }
 
-kit::Date day(int year, int month, int dayOfMonth) { return kit::dateFrom({year, month, dayOfMonth, 0, 0, 0}); }
+kit::Date day(int year, int month, int dayOfMonth) { return *kit::dateFrom({year, month, dayOfMonth, 0, 0, 0}); }
 
 json resource(const std::string& name) {
   kit::settings::clear("KIT_RESOURCE_DIR");
