@@ -100,7 +100,10 @@ TEST_F(SurveyListTest, EachReplyShowsItsOutcome) {
     spy = std::make_shared<QuestionsSpy>();
     testing::ScreenHelper screen;
     auto list = showList(screen, user);
-    // On its way: the indicator runs and no outcome shows.
+    ASSERT_TRUE(answered(screen, *list));
+    // Asked again, with no turn of the run loop the reply cannot be in: the
+    // indicator runs and no outcome shows, whatever the first reply showed.
+    list->retryPressed(nullptr);
     EXPECT_TRUE(list->activityIndicator()->isAnimating());
     EXPECT_TRUE(failureHidden(*list));
     EXPECT_TRUE(list->noSurveysLabel()->isHidden());
@@ -113,12 +116,12 @@ TEST_F(SurveyListTest, EachReplyShowsItsOutcome) {
     if (!c.failed) {
       EXPECT_TRUE(failureHidden(*list));
     }
-    EXPECT_EQ(spy->showQuestionsCalls, c.showQuestions);
+    EXPECT_EQ(spy->showQuestionsCalls, 2 * c.showQuestions);
     // Only a success gives the list its surveys.
     EXPECT_EQ(list->surveyList().has_value(), !c.failed && c.showQuestions == 0);
     // The profile's product and id name the user.
     const auto sent = service().requestsTo(surveysPath(user));
-    ASSERT_FALSE(sent.empty());
+    ASSERT_GE(sent.size(), 2u);
     EXPECT_EQ(sent[0].method, "GET");
     EXPECT_EQ(TavrinRestAPI::sharedInstance().productId(), kMrProductId);
   }
@@ -171,7 +174,7 @@ TEST_F(SurveyListTest, RetryHidesTheFailureFirstAndKeepsEarlierSurveysUntilTheNe
 
   // The retry button hides the failure before the reply, which still lists
   // the earlier surveys until it comes.
-  ASSERT_TRUE(screen.tap(list->retryBtn()));
+  ASSERT_TRUE(kit::tap(list->retryBtn()));
   EXPECT_TRUE(failureHidden(*list));
   EXPECT_TRUE(list->activityIndicator()->isAnimating());
   EXPECT_EQ(rowNames(*list), std::vector<std::string>{"Coffee"});
