@@ -21,6 +21,20 @@ class TNEmailVerficationRequiredViewController : public TNProfileBaseViewControl
   std::string className() const override { return "TNEmailVerficationRequiredViewController"; }
   static void registerClass(kit::ClassRegistry& registry);
 
+  // Rounds the base's buttons, then setupUI.
+  void viewDidLoad() override;
+  // Rounds the resend button and gives lblNote the one-line size of the
+  // note at its origin; the note itself is not put into the label.
+  void setupUI();
+  // The fixed note, with a sample address.
+  static std::string note();
+
+  // As on the verification screen, with the failure "Email resent failed.".
+  void didSelectResendEmail(kit::Object* sender);
+  void didSelectDismiss(kit::Object* sender);
+  void startActivity();
+  void stopActivity();
+
   // --- outlets ---------------------------------------------------------------
   std::shared_ptr<kit::Label> lblNote() const { return lblNote_.lock(); }
   std::shared_ptr<kit::Button> btnResendEmail() const { return btnResendEmail_.lock(); }

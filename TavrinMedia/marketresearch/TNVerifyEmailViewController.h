@@ -3,6 +3,7 @@
 // the profile's (partly starred) address and offers to send it again.
 //
 // Threading: main thread only.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +23,26 @@ class TNVerifyEmailViewController : public TNProfileBaseViewController {
   std::string className() const override { return "TNVerifyEmailViewController"; }
   static void registerClass(kit::ClassRegistry& registry);
 
+  // Rounds the base's buttons, then setupUI.
+  void viewDidLoad() override;
+  // Puts the note into lblEmailNote and sizes it: wrapped at 600 points
+  // off the phone, at the label's own width on it; rounds the resend button.
+  void setupUI();
+  // The five-line note with the starred address in its slot.
+  std::string getNote() const;
+  // The profile's address with its local part starred past the fourth
+  // UTF-16 unit ("abcd***@x.com"); a local part of four units or fewer, or
+  // no at sign, is shown unchanged; no address is empty text.
+  std::string starredEmail() const;
+
+  // Actions; the sender is not read. Resend asks the service to send the
+  // verification mail again and tells the outcome in an alert.
+  void didSelectResendEmail(kit::Object* sender);
+  void didSelectDismiss(kit::Object* sender);
+  // While sending the whole view ignores touches, so no second resend starts.
+  void startActivity();
+  void stopActivity();
+
   // --- outlets ---------------------------------------------------------------
   std::shared_ptr<kit::Label> lblEmailNote() const { return lblEmailNote_.lock(); }
   std::shared_ptr<kit::Button> btnResendEmail() const { return btnResendEmail_.lock(); }
@@ -40,5 +61,20 @@ class TNVerifyEmailViewController : public TNProfileBaseViewController {
   std::weak_ptr<kit::LayoutConstraint> widthConstant_;
   std::weak_ptr<kit::LayoutConstraint> heightConstant_;
 };
+
+// What both verification screens share: the sending state and the resend
+// request with its "Resend Email" alert.
+namespace verification {
+
+// The address with its local part starred (see starredEmail).
+std::string starred(const std::string& email);
+void startActivity(kit::ViewController& screen, const std::shared_ptr<kit::ActivityIndicator>& indicator);
+void stopActivity(kit::ViewController& screen, const std::shared_ptr<kit::ActivityIndicator>& indicator);
+// Sends the resend request; `stop` runs before the alert, which names
+// "Verification mail sent successfully." or `failureMessage`.
+void resend(const std::shared_ptr<kit::ViewController>& screen, std::function<void()> stop,
+            std::string failureMessage);
+
+}  // namespace verification
 
 }  // namespace tavrin

@@ -4,6 +4,7 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "examples/host/ScreenText.h"
 #include "kit/foundation/Dates.h"
 #include "kit/foundation/RunLoop.h"
+#include "kit/ui/AlertController.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/CollectionView.h"
 #include "kit/ui/DatePicker.h"
@@ -29,6 +31,10 @@
 #include "TavrinMedia/marketresearch/TNMarketResearchViewController.h"
 #include "TavrinMedia/marketresearch/TNNameViewController.h"
 #include "TavrinMedia/marketresearch/TNProcessProfileViewController.h"
+#include "TavrinMedia/marketresearch/TNSurveyCollectionViewCell.h"
+#include "TavrinMedia/marketresearch/TNSurveyListViewController.h"
+#include "TavrinMedia/marketresearch/TNSurveyProfile.h"
+#include "TavrinMedia/marketresearch/TNVerifyEmailViewController.h"
 
 namespace host {
 
@@ -179,13 +185,16 @@ bool walkFlow(const RequestLog& requests) {
   bool presented = false;
   root->present(flow, true, [&] { presented = true; });
   if (!waitFor([&] { return presented; })) return false;
-  letFade();
   printHeadings(*flow);
 
-  // The service knows no profile for the user: the survey list asks for the
-  // questionnaire, which starts where the (empty) profile resumes.
-  std::cout << "The survey list hands over (showQuestions)\n";
-  flow->showQuestions();
+  // The service knows no profile for the user: the survey list's request
+  // ends in not found and the list asks for the questionnaire, which starts
+  // where the (empty) profile resumes.
+  if (!waitFor([&] { return flow->visibleChildVC() && flow->visibleChildVC()->index() == 0; })) {
+    std::cout << "  the survey list did not hand over\n";
+    return false;
+  }
+  std::cout << "The survey list found no profile and hands over (showQuestions)\n";
   letFade();
   for (std::size_t index = 0; index <= 18; ++index) {
     auto shown = flow->visibleChildVC();
@@ -228,9 +237,46 @@ bool walkFlow(const RequestLog& requests) {
   }
   printHeadings(*flow);
 
+  auto verify = std::dynamic_pointer_cast<tavrin::TNVerifyEmailViewController>(flow->visibleChildVC());
+  if (!verify) return false;
+  std::cout << "  the note shows the address as " << verify->starredEmail() << "\n";
+  std::cout << "The user presses Resend Email\n";
+  if (!kit::tap(verify->btnResendEmail())) return false;
+  const auto alert = [&] {
+    return std::dynamic_pointer_cast<kit::AlertController>(root->presentedViewController()
+                                                               ? root->presentedViewController()->presentedViewController()
+                                                               : nullptr);
+  };
+  if (!waitFor([&] { return alert() != nullptr; })) return false;
+  std::cout << "  alert: " << alert()->title().value_or("") << ": " << alert()->message().value_or("") << "\n";
+  bool dismissed = false;
+  alert()->dismiss(false, [&] { dismissed = true; });
+  if (!waitFor([&] { return dismissed; })) return false;
+
   std::cout << "The user presses Continue on the verification screen\n";
   if (!pressNext(*flow)) return false;
   printHeadings(*flow);
+  // The list asks again: now the user has a profile and surveys.
+  auto list = std::dynamic_pointer_cast<tavrin::TNSurveyListViewController>(flow->visibleChildVC());
+  if (!list || !waitFor([&] { return !list->activityIndicator()->isAnimating(); })) return false;
+  letFade();
+  const auto rows = list->collectionView()->visibleCells();
+  for (const auto& cell : rows)
+    if (auto survey = std::dynamic_pointer_cast<tavrin::TNSurveyCollectionViewCell>(cell))
+      std::cout << "  survey: " << survey->nameLabel()->text() << ", " << survey->minutesLabel()->text() << ", "
+                << survey->creditsBtn()->titleForState(kit::ControlState::Normal).value_or("") << "\n";
+  auto first = rows.empty() ? nullptr : std::dynamic_pointer_cast<tavrin::TNSurveyCollectionViewCell>(rows.front());
+  if (!first) {
+    std::cout << "  no surveys listed\n";
+    return false;
+  }
+  std::cout << "The user presses the first survey's credits\n";
+  std::optional<std::string> opened;
+  app.setURLOpener([&](const std::string& url) { opened = url; });
+  const bool tapped = kit::tap(first->creditsBtn());
+  app.setURLOpener(nullptr);
+  if (!tapped || !opened) return false;
+  std::cout << "  opened: " << *opened << "\n";
   std::cout << "The user presses Close\n";
   auto close = findButton(flow->view(), "Close");
   if (!close || !kit::tap(close)) return false;

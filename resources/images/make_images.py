@@ -141,6 +141,12 @@ def checkmark(color):
     return [(union(segment(10, 23, 18.5, 31.5, 4.5), segment(18.5, 31.5, 34.5, 13, 4.5)), color)]
 
 
+def whoops(color):
+    ring = minus(circle(22, 22, 19), circle(22, 22, 15.5))
+    mark = union(segment(22, 11, 22, 25, 4.5), circle(22, 32, 2.6))
+    return [(union(ring, mark), color)]
+
+
 IMAGES = {
     "fullstar": full_star(),
     "halfstar": half_star(),
@@ -155,6 +161,7 @@ IMAGES = {
     "date_field_icon": calendar(ICON),
     "date_field_error": calendar(ERROR),
     "checkmark": checkmark(TICK),
+    "whoops": whoops(ERROR),
 }
 
 

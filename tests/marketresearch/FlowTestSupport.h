@@ -5,7 +5,9 @@
 // counts closes.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "kit/foundation/Settings.h"
 #include "kit/ui/Animation.h"
@@ -13,6 +15,7 @@
 #include "TavrinMedia/client/TavrinRestAPI.h"
 #include "TavrinMedia/FrameworkClasses.h"
 #include "TavrinMedia/marketresearch/TNMarketResearchViewController.h"
+#include "TavrinMedia/marketresearch/TNSurveyListViewController.h"
 #include "tests/client/ClientTestSupport.h"
 #include "tests/marketresearch/MarketResearchTestPeer.h"
 #include "tests/support/ScreenHelper.h"
@@ -61,6 +64,12 @@ class MarketResearchTest : public ServiceTest {
     // name the profile id.
     TavrinRestAPI::sharedInstance().setProductId(std::string(kMrProductId));
     screen.showRoot(flow);
+    // The list asks for the user's surveys as it loads: its answer (for a
+    // new user the questionnaire) is in before the test goes on.
+    screen.pumpUntil([&] {
+      auto list = std::dynamic_pointer_cast<TNSurveyListViewController>(flow->visibleChildVC());
+      return !list || !list->activityIndicator() || !list->activityIndicator()->isAnimating();
+    });
     settle(screen);
     return flow;
   }

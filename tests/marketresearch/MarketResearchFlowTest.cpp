@@ -318,7 +318,8 @@ TEST_F(MarketResearchFlowTest, NextOnTheEmailQuestionSendsTheProfileAndACreatedO
 
 TEST_F(MarketResearchFlowTest, LeavingVerificationForwardEndsTheFlowOnTheSurveyList) {
   testing::ScreenHelper screen;
-  auto flow = showFlow(screen);
+  // A user with a profile: the list asks again and stays with its surveys.
+  auto flow = showFlow(screen, "flow-listed");
   flow->answerChanged("gender", row(0));
   flow->loadView(20, false);
   settle(screen);
@@ -456,7 +457,8 @@ TEST_F(MarketResearchFlowTest, CloseElsewhereKeepsTheProfileAndTheNextFlowResume
 
 TEST_F(MarketResearchFlowTest, CloseDuringTheFadeToVerificationEndsTheFlowAndTheNextStartsAfresh) {
   testing::ScreenHelper screen;
-  auto flow = showFlow(screen);
+  // A user with a profile, so that the list the flow ends on stays.
+  auto flow = showFlow(screen, "flow-listed");
   flow->answerChanged("gender", row(1));
   flow->loadView(18, false);
   settle(screen);

@@ -57,6 +57,9 @@ class ProcessProfileTest : public testing::MarketResearchTest {
   std::shared_ptr<TNProcessProfileViewController> submit(testing::ScreenHelper& screen,
                                                          std::shared_ptr<TNMarketResearchViewController>& flow,
                                                          const std::string& user) {
+    // A profile left complete by an earlier flow would have the list's
+    // not-found resume straight at submission.
+    Peer::resetSharedProfileForTesting();
     flow = showFlow(screen, user);
     fill(*Peer::sharedProfile());
     flow->showQuestions();
