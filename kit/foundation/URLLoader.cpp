@@ -409,14 +409,17 @@ void URLLoader::Impl::enqueue(std::unique_ptr<Transfer> transfer) {
 }
 
 void URLLoader::Impl::finish(std::unique_ptr<Transfer> transfer, URLResult result) {
-  --active;
   if (transfer->promise) {
+    --active;
     transfer->promise->set_value(std::move(result));
     return;
   }
   transfer->queue->post([completion = std::move(transfer->completion), result = std::move(result)]() mutable {
     completion(std::move(result));
   });
+  // Only now: a caller that sees no transfer in flight finds the completion
+  // on its queue already.
+  --active;
 }
 
 namespace {

@@ -18,6 +18,7 @@
 
 #include "kit/foundation/URLLoader.h"
 #include "kit/ui/Image.h"
+#include "kit/ui/Testing.h"
 #include "TavrinMedia/client/TavrinRestAPI.h"
 #include "tests/client/ClientTestSupport.h"
 #include "tests/support/ServiceFixture.h"
@@ -225,7 +226,7 @@ TEST_F(BareTransfersTest, UnusableOrUnreachableAddressesFailOnce) {
     // Never inline: the caller returns before any callback runs.
     EXPECT_EQ(post.total() + get.total() + image.total(), 0) << name;
     kit::RunLoop::main().runUntil([&] { return post.total() && get.total() && image.total(); }, 70s);
-    kit::RunLoop::main().runFor(0.15s);
+    ASSERT_TRUE(testing::pumpUntilClientIsIdle()) << name;
     for (const auto* o : {&post, &get, &image}) {
       EXPECT_EQ(o->failures, 1) << name;
       EXPECT_EQ(o->callbacks, 0) << name;
@@ -243,7 +244,7 @@ TEST_F(BareTransfersTest, DroppedConnectionFailsOnce) {
     api().makePOST(kBase + "/t/drop", [&] { post.success(); }, [&] { post.failure(); });
     api().makeGET(kBase + "/t/drop", [&](std::string) { get.success(); }, [&] { get.failure(); });
     kit::RunLoop::main().runUntil([&] { return post.total() && get.total(); }, 30s);
-    kit::RunLoop::main().runFor(0.15s);
+    ASSERT_TRUE(testing::pumpUntilClientIsIdle());
     EXPECT_EQ(post.failures, 1);
     EXPECT_EQ(post.callbacks, 0);
     EXPECT_EQ(get.failures, 1);
@@ -291,14 +292,25 @@ TEST(MockCall, CallsTheChosenCallbackAfterTheDelay) {
     unsigned long failureType;
     int expected;  // 0 callback, 1 failure1, 2 failure2
   };
-  for (Case c : {Case{true, 1, 0}, Case{false, 1, 1}, Case{false, 2, 2}, Case{false, 0, 2}}) {
-    int calls[3] = {0, 0, 0};
-    TavrinRestAPI::sharedInstance().doMockAPICall(
-        0, c.isSuccess, c.failureType, [&] { ++calls[0]; }, [&] { ++calls[1]; }, [&] { ++calls[2]; });
-    EXPECT_EQ(calls[0] + calls[1] + calls[2], 0) << "never inline";
-    kit::RunLoop::main().runUntil([&] { return calls[0] + calls[1] + calls[2] > 0; }, 5s);
-    kit::RunLoop::main().runFor(0.05s);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(calls[i], i == c.expected ? 1 : 0) << i;
+  struct ManualTime {
+    ManualTime() { kit::installManualClock(); }
+    ~ManualTime() { kit::restoreSystemClock(); }
+  } manualTime;
+  for (long delay : {0L, 3L}) {
+    for (Case c : {Case{true, 1, 0}, Case{false, 1, 1}, Case{false, 2, 2}, Case{false, 0, 2}}) {
+      SCOPED_TRACE(delay);
+      int calls[3] = {0, 0, 0};
+      TavrinRestAPI::sharedInstance().doMockAPICall(
+          delay, c.isSuccess, c.failureType, [&] { ++calls[0]; }, [&] { ++calls[1]; }, [&] { ++calls[2]; });
+      EXPECT_EQ(calls[0] + calls[1] + calls[2], 0) << "never inline";
+      if (delay > 0) {
+        kit::advanceClock(static_cast<double>(delay) - 0.5);
+        EXPECT_EQ(calls[0] + calls[1] + calls[2], 0) << "before the delay";
+      }
+      kit::advanceClock(1);
+      kit::advanceClock(60);  // a second callback, even a late one, would have run
+      for (int i = 0; i < 3; ++i) EXPECT_EQ(calls[i], i == c.expected ? 1 : 0) << i;
+    }
   }
 }
 

@@ -1,18 +1,18 @@
 #pragma once
 // Helpers for the client's tests: the outcome of one request, pumped on the
-// main run loop until it has called back (and a little longer, so that a
-// second callback would show).
+// main run loop until it has called back and the client is idle again, so
+// that a second callback would show.
 #include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "kit/foundation/Bundle.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/system/Device.h"
+#include "tests/support/ClientIdle.h"
 
 namespace tavrin::testing {
 
@@ -30,10 +30,11 @@ struct Outcome {
   void note() { allOnMainThread = allOnMainThread && kit::isMainThread(); }
 };
 
-// Pumps until the first callback, then a little longer to catch a second one.
+// Pumps until the first callback, then until the client is idle and the
+// main queue drained, so that a second callback would have run.
 inline void settle(const Outcome& outcome) {
-  kit::RunLoop::main().runUntil([&] { return outcome.total() > 0; }, 30s);
-  kit::RunLoop::main().runFor(0.15s);
+  EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return outcome.total() > 0; }, 30s)) << "no callback";
+  EXPECT_TRUE(pumpUntilClientIsIdle()) << "the client never became idle";
 }
 
 // The host identity that the User-Agent reads; the client keeps the first

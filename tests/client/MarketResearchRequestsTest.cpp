@@ -107,11 +107,11 @@ class MarketResearchRequestsTest : public testing::ServiceTest {
 
   static TavrinRestAPI& api() { return TavrinRestAPI::sharedInstance(); }
 
-  // Pumps the main queue until a callback ran, then a little longer so that
-  // a second one would show.
+  // Pumps the main queue until a callback ran, then until the client is
+  // idle and the main queue drained, so that a second one would show.
   static void settle(const Calls& calls) {
-    kit::RunLoop::main().runUntil([&] { return calls.total() > 0; }, 30s);
-    kit::RunLoop::main().runFor(0.15s);
+    EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return calls.total() > 0; }, 30s)) << "no callback";
+    EXPECT_TRUE(testing::pumpUntilClientIsIdle()) << "the client never became idle";
   }
 
   void startGetSurveys(SurveysResult& r) {
@@ -162,10 +162,10 @@ class MarketResearchRequestsTest : public testing::ServiceTest {
     return c;
   }
 
-  // Waits, without running the main queue, until `line` was logged.
+  // Waits, without running the main queue, until the reply was read; then
+  // whether `line` was logged.
   bool waitForLogOffMain(const std::string& line) {
-    for (int i = 0; i < 1000 && !log_.contains(line); ++i) std::this_thread::sleep_for(10ms);
-    return log_.contains(line);
+    return testing::waitOffMainUntilClientIsIdle() && log_.contains(line);
   }
 
   kit::LogCapture log_;
@@ -685,7 +685,7 @@ TEST_F(MarketResearchRequestsTest, EachCallsBackOnceOnTheMainThreadWhenStartedIn
                verification.total() > 0;
       },
       30s);
-  kit::RunLoop::main().runFor(0.15s);
+  ASSERT_TRUE(testing::pumpUntilClientIsIdle());
   for (const Calls* c : {&surveys.calls, &raw.calls, &profile, &verification}) {
     EXPECT_EQ(c->total(), 1);
     EXPECT_TRUE(c->allOnMainThread);

@@ -263,7 +263,7 @@ TEST_F(RawDataTest, SurveyListIsHandedOnAsSent) {
           onMain = onMain && kit::isMainThread();
         });
     kit::RunLoop::main().runUntil([&] { return successes + notFounds + failures > 0; }, std::chrono::seconds(30));
-    kit::RunLoop::main().runFor(std::chrono::milliseconds(150));
+    ASSERT_TRUE(testing::pumpUntilClientIsIdle()) << c.name;
     EXPECT_EQ(successes, c.successes) << c.name;
     EXPECT_EQ(notFounds, c.notFounds) << c.name;
     EXPECT_EQ(failures, c.failures) << c.name;

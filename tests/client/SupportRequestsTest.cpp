@@ -376,8 +376,9 @@ TEST_F(SupportRequestsTest, NoTransactionsLineIsWrittenOnTheMainQueue) {
   HistoryResult r;
   api().fetchHistory([&r](TavrinRestAPI::TransactionList) { r.outcome.success(); }, [&r] { r.outcome.failure(); },
                      false, false);
-  // The reply may well have been read already; the line waits for the main queue.
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // The reply has been read; the line waits for the main queue.
+  ASSERT_TRUE(testing::waitOffMainUntilClientIsIdle());
+  EXPECT_EQ(service().requestsTo(kTransactions).size(), 1u);
   EXPECT_FALSE(log_.contains("No transactions in history"));
   testing::settle(r.outcome);
   EXPECT_EQ(log_.count("No transactions in history"), 1u);

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "kit/foundation/Log.h"
@@ -27,6 +29,10 @@ class Gate {
     std::unique_lock lock(mutex_);
     cv_.wait(lock, [&] { return open_; });
   }
+  bool isOpen() {
+    std::lock_guard lock(mutex_);
+    return open_;
+  }
 
  private:
   std::mutex mutex_;
@@ -34,15 +40,27 @@ class Gate {
   bool open_ = false;
 };
 
-template <typename Pred>
-bool eventually(Pred pred) {
-  const auto deadline = std::chrono::steady_clock::now() + 20s;
-  while (!pred()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(1ms);
+// A count that operations raise and the test waits on; the time-out only
+// turns a hang into a failure.
+class Signal {
+ public:
+  // Notifies under the lock: a waiter that sees the count may destroy the
+  // signal at once.
+  void raise() {
+    std::lock_guard lock(mutex_);
+    ++count_;
+    cv_.notify_all();
   }
-  return true;
-}
+  bool waitFor(int count) {
+    std::unique_lock lock(mutex_);
+    return cv_.wait_for(lock, 20s, [&] { return count_ >= count; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  int count_ = 0;
+};
 
 TEST(OperationQueueTest, TheDefaultBoundIsFixedAndAtLeastFour) {
   const int cores = static_cast<int>(std::thread::hardware_concurrency());
@@ -61,25 +79,30 @@ TEST(OperationQueueTest, NeverRunsMoreThanTheBoundAtOnce) {
     kit::OperationQueue queue;
     queue.setMaxConcurrentOperationCount(bound);
     Gate gate;
-    std::atomic<int> running{0}, highest{0}, started{0};
+    Signal startedSignal;
+    std::atomic<int> running{0}, highest{0}, started{0}, startedWhileHeld{0};
     for (int i = 0; i < 10; ++i) {
       queue.addOperationWithBlock([&] {
         const int now = ++running;
         int seen = highest.load();
         while (now > seen && !highest.compare_exchange_weak(seen, now)) {
         }
+        // Within the bound, only the first ones can start before the gate
+        // opens; the rest wait for one of them to return.
+        if (!gate.isOpen()) ++startedWhileHeld;
         ++started;
+        startedSignal.raise();
         gate.wait();
         --running;
       });
     }
-    ASSERT_TRUE(eventually([&] { return started.load() == bound; }));
-    std::this_thread::sleep_for(20ms);  // room for an operation beyond the bound to start
+    ASSERT_TRUE(startedSignal.waitFor(bound));
     EXPECT_EQ(started.load(), bound);
     EXPECT_EQ(queue.operationCount(), 10u);
     gate.open();
     queue.waitUntilAllOperationsAreFinished();
     EXPECT_EQ(started.load(), 10);
+    EXPECT_EQ(startedWhileHeld.load(), bound) << "bound " << bound;
     EXPECT_EQ(highest.load(), bound) << "bound " << bound;
     EXPECT_EQ(queue.operationCount(), 0u);
   }
@@ -89,10 +112,15 @@ TEST(OperationQueueTest, ACancelledOperationThatHasNotStartedIsSkippedButFinishe
   kit::OperationQueue queue;
   queue.setMaxConcurrentOperationCount(1);
   Gate gate;
+  Signal firstStarted;
   std::atomic<bool> secondRan{false};
-  auto first = queue.addOperation([&](const kit::Operation&) { gate.wait(); });
+  auto first = queue.addOperation([&](const kit::Operation&) {
+    firstStarted.raise();
+    gate.wait();
+  });
   auto second = queue.addOperation([&](const kit::Operation&) { secondRan = true; });
-  ASSERT_TRUE(eventually([&] { return first->isExecuting(); }));
+  ASSERT_TRUE(firstStarted.waitFor(1));
+  ASSERT_TRUE(first->isExecuting());
   second->cancel();
   gate.open();
   queue.waitUntilAllOperationsAreFinished();
@@ -108,13 +136,16 @@ TEST(OperationQueueTest, CancelAllReachesRunningAndQueuedOperations) {
   kit::OperationQueue queue;
   queue.setMaxConcurrentOperationCount(1);
   Gate gate;
+  Signal started;
   std::atomic<bool> sawCancel{false}, queuedRan{false};
   auto running = queue.addOperation([&](const kit::Operation& self) {
+    started.raise();
     gate.wait();
     sawCancel = self.isCancelled();
   });
   queue.addOperationWithBlock([&] { queuedRan = true; });
-  ASSERT_TRUE(eventually([&] { return running->isExecuting(); }));
+  ASSERT_TRUE(started.waitFor(1));
+  ASSERT_TRUE(running->isExecuting());
   queue.cancelAllOperations();
   gate.open();
   queue.waitUntilAllOperationsAreFinished();
@@ -124,25 +155,31 @@ TEST(OperationQueueTest, CancelAllReachesRunningAndQueuedOperations) {
 
 TEST(OperationQueueTest, DestructionWaitsForTheRunningOperationAndDropsTheQueued) {
   Gate gate;
-  std::atomic<bool> firstCompleted{false}, secondRan{false};
+  Signal firstStarted;
+  std::atomic<bool> firstCompleted{false}, secondRan{false}, cancelledBeforeRelease{false};
   std::shared_ptr<kit::Operation> first, second;
   std::thread opener;
   {
     kit::OperationQueue queue;
     queue.setMaxConcurrentOperationCount(1);
     first = queue.addOperation([&](const kit::Operation&) {
+      firstStarted.raise();
       gate.wait();
       firstCompleted = true;
     });
     second = queue.addOperation([&](const kit::Operation&) { secondRan = true; });
-    ASSERT_TRUE(eventually([&] { return first->isExecuting(); }));
-    // The queue's destructor cancels what is queued; only then let the first go.
+    ASSERT_TRUE(firstStarted.waitFor(1));
+    ASSERT_TRUE(first->isExecuting());
+    // The queue's destructor cancels what is queued and wakes its waiters
+    // (the first still runs, so nothing else does); only then let the first go.
     opener = std::thread([&] {
-      eventually([&] { return second->isCancelled(); });
+      queue.waitUntilAllOperationsAreFinished();
+      cancelledBeforeRelease = second->isCancelled();
       gate.open();
     });
   }
   opener.join();
+  EXPECT_TRUE(cancelledBeforeRelease.load());
   EXPECT_TRUE(firstCompleted.load());
   EXPECT_FALSE(secondRan.load());
   EXPECT_TRUE(second->isFinished());
@@ -179,8 +216,13 @@ TEST(OperationQueueTest, AThrowingOperationIsLoggedAndTheQueueGoesOn) {
 
 TEST(OperationQueueTest, TheGlobalQueueRunsWork) {
   std::atomic<int> done{0};
-  for (int i = 0; i < 8; ++i) kit::globalQueue().post([&] { ++done; });
-  EXPECT_TRUE(eventually([&] { return done.load() == 8; }));
+  Signal ran;
+  for (int i = 0; i < 8; ++i) kit::globalQueue().post([&] {
+    ++done;
+    ran.raise();
+  });
+  EXPECT_TRUE(ran.waitFor(8));
+  EXPECT_EQ(done.load(), 8);
   EXPECT_EQ(&kit::globalQueue(), &kit::globalQueue());
 }
 
@@ -188,8 +230,12 @@ TEST(OperationQueueTest, TheGlobalQueueRunsWork) {
 // whose queue a completion releases): the worker goes back to a state that
 // is still there and leaves, and the other workers finish first.
 TEST(OperationQueueTest, AQueueDestroyedByItsOwnOperationIsSafe) {
+  // Outlives the loop: a detached worker raises it as its last step.
+  Signal destroyedSignal;
+  int rounds = 0;
   for (const int bound : {1, 3}) {
     SCOPED_TRACE(bound);
+    ++rounds;
     auto queue = std::make_shared<std::unique_ptr<kit::OperationQueue>>(std::make_unique<kit::OperationQueue>("self"));
     (*queue)->setMaxConcurrentOperationCount(bound);
     Gate go;
@@ -205,15 +251,17 @@ TEST(OperationQueueTest, AQueueDestroyedByItsOwnOperationIsSafe) {
         ++othersFinished;
       });
     }
-    (*queue)->addOperationWithBlock([queue, &go, &destroyed, &othersFinished, bound] {
+    (*queue)->addOperationWithBlock([queue, &go, &destroyed, &destroyedSignal, &othersFinished, bound] {
       go.wait();
       queue->reset();  // joins the other workers, detaches this one
       EXPECT_EQ(othersFinished.load(), bound - 1);
       destroyed = true;
+      destroyedSignal.raise();
     });
     queued = (*queue)->addOperation([&](const kit::Operation&) { ++skipped; });
     go.open();
-    ASSERT_TRUE(eventually([&] { return destroyed.load(); }));
+    ASSERT_TRUE(destroyedSignal.waitFor(rounds));
+    EXPECT_TRUE(destroyed.load());
     EXPECT_TRUE(queued->isFinished());
     EXPECT_TRUE(queued->isCancelled());
     EXPECT_EQ(skipped.load(), 0);

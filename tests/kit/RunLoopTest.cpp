@@ -141,8 +141,10 @@ TEST_F(RunLoopTest, RunForRunsWhatBecomesReady) {
   int ran = 0;
   loop.post([&] { ++ran; });
   loop.post([&] { kit::mainQueue().post([&] { ++ran; }); });
-  loop.runFor(0.02s);
+  // A span that has passed at once: whatever became ready still runs.
+  loop.runFor(0s);
   EXPECT_EQ(ran, 2);
+  EXPECT_EQ(loop.pendingCount(), 0u);
 }
 
 TEST_F(RunLoopTest, TheHookRunsAfterEveryTask) {

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -50,11 +51,16 @@ class LocalServer {
   void start() {
     port_ = server_->bind_to_any_port("127.0.0.1");
     ASSERT_GT(port_, 0);
+    // The server makes its worker pool once it runs: from then on stop()
+    // ends it (before, it would be lost and the join would hang).
+    auto listening = std::make_shared<std::promise<void>>();
+    auto listeningNow = listening->get_future();
+    server_->new_task_queue = [listening] {
+      listening->set_value();
+      return new httplib::ThreadPool(CPPHTTPLIB_THREAD_POOL_COUNT);
+    };
     thread_ = std::thread([this] { server_->listen_after_bind(); });
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (!server_->is_running() && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(1ms);
-    }
+    ASSERT_EQ(listeningNow.wait_for(kWait), std::future_status::ready);
     ASSERT_TRUE(server_->is_running());
   }
   void stop() {

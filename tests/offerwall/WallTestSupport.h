@@ -18,7 +18,7 @@
 #include "TavrinMedia/common/ImageViewNetworking.h"
 #include "TavrinMedia/offerwall/TNOffersViewController.h"
 #include "tests/client/ClientTestSupport.h"
-#include "tests/offerwall/ClientIdle.h"
+#include "tests/support/ClientIdle.h"
 #include "tests/offerwall/OfferWallTestPeers.h"
 #include "tests/support/ServiceFixture.h"
 

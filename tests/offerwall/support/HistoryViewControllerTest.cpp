@@ -21,7 +21,7 @@
 #include "TavrinMedia/offerwall/support/TNSupportViewController.h"
 #include "TavrinMedia/offerwall/support/TNTransactionCollectionViewCell.h"
 #include "tests/client/ClientTestSupport.h"
-#include "tests/offerwall/ClientIdle.h"
+#include "tests/support/ClientIdle.h"
 #include "tests/support/ScreenHelper.h"
 #include "tests/support/ServiceFixture.h"
 
