@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "kit/foundation/Log.h"
+#include "kit/foundation/NoDestructor.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Settings.h"
 #include "kit/foundation/URL.h"
@@ -396,8 +397,12 @@ void URLLoader::Impl::enqueue(std::unique_ptr<Transfer> transfer) {
       ++active;
       incoming.push_back(std::move(transfer));
       if (!thread.joinable()) thread = std::thread([this] { run(); });
+      return;
     }
   }
+  // After the exit began: a synchronous caller still gets an answer.
+  if (transfer->promise)
+    transfer->promise->set_value(URLResult{{}, {}, URLError{URLError::Code::Cancelled, "shutting down"}});
   if (transfer) {
     // The process is exiting: queues may be gone, so only a waiting caller hears of it.
     if (transfer->promise) {
@@ -696,10 +701,13 @@ void URLLoader::Impl::shutdown() {
 // --- URLLoader ---------------------------------------------------------------
 
 URLLoader& URLLoader::shared() {
-  // Destroyed at exit, which stops the network thread before the queues and
-  // libcurl's own state go away.
-  static URLLoader loader;
-  return loader;
+  // Stopped at exit, before the queues and libcurl's own state go away, but
+  // never destroyed: a thread that outlives the exit (a worker still
+  // sending) meets a stopped loader, not freed memory.
+  static NoDestructor<URLLoader> loader;
+  static const bool stopsAtExit = std::atexit([] { shared().impl_->shutdown(); }) == 0;
+  (void)stopsAtExit;
+  return *loader;
 }
 
 URLLoader::URLLoader() : impl_(std::make_unique<Impl>()) {

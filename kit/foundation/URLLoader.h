@@ -44,6 +44,9 @@
 
 namespace kit {
 
+template <typename T>
+class NoDestructor;
+
 using HeaderList = std::vector<std::pair<std::string, std::string>>;
 
 struct URLRequest {
@@ -124,6 +127,8 @@ class URLLoader {
   static constexpr long kMaxConnectionsPerHost = 6;
 
  private:
+  template <typename T>
+  friend class NoDestructor;
   URLLoader();
   ~URLLoader();
   struct Impl;
