@@ -22,6 +22,7 @@
 #include "TavrinMedia/common/Utility.h"
 #include "TavrinMedia/common/ViewControllerUtility.h"
 #include "TavrinMedia/FrameworkClasses.h"
+#include "TavrinMedia/marketresearch/SurveyCellFill.h"
 #include "TavrinMedia/model/TNCategory.h"
 #include "TavrinMedia/model/TNColorCustomization.h"
 #include "TavrinMedia/model/TNOffer.h"
@@ -523,14 +524,8 @@ std::shared_ptr<kit::CollectionViewCell> TNOffersViewController::addMarketingSur
   if (!surveyCell) return cell;
   auto row = rows().rowAt(indexPath.item);
   if (row && row->kind == OfferWallRow::Kind::Survey && surveyList_ && size_t(row->index) < surveyList_->size()) {
-    const auto& survey = (*surveyList_)[size_t(row->index)];
     surveyCell->setHidden(false);
-    if (auto label = surveyCell->nameLabel()) label->setText(survey->name().value_or(""));
-    if (auto label = surveyCell->minutesLabel()) label->setText(survey->minutes().value_or("") + " minutes survey");
-    if (auto button = surveyCell->creditsBtn())
-      button->setTitle(Utility::formatCredits(survey->currencyCount()), kit::ControlState::Normal);
-    surveyCell->setClickURL(survey->clickURL());
-    surveyCell->setDelegate(sharedAs<TNOffersViewController>());
+    fillSurveyCell(*surveyCell, *(*surveyList_)[size_t(row->index)], sharedAs<TNOffersViewController>());
   } else {
     surveyCell->setHidden(true);
   }
