@@ -155,6 +155,10 @@ TEST_F(OffersViewControllerTest, LoadTitlesTheHeaderAndListsTheFirstPage) {
       shown = offer->nameLabel()->text();
     EXPECT_EQ(shown, rows[r]) << "row " << r;
   }
+  // The last offer's row asked for the next page (204: no more); once it is
+  // answered the wall takes taps again.
+  ASSERT_TRUE(screen.pumpUntil(tavrin::testing::clientIsIdle));
+  screen.pump();
   EXPECT_EQ(peer(wall).offset(), 3u);
   EXPECT_FALSE(screen.presentedAlert());
   EXPECT_TRUE(wall->view()->isUserInteractionEnabled());
