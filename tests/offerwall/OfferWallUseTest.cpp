@@ -407,17 +407,20 @@ TEST_F(OfferWallUseTest, TheSupportAreaWorksInsideThePhonePanelAndThePadPopover)
     // The history, then the ticket form from an incomplete offer's row.
     ASSERT_TRUE(kit::tapSegment(support->segmentedControl(), 1));
     auto history = support->historyViewController();
-    ASSERT_TRUE(screen.pumpUntil([&] { return !history->isLoading(); }));
-    screen.pump();
-    EXPECT_TRUE(screen.findByText("Castle Builder")) << screen.dump();
+    // Its request may not have started yet: wait for the rows themselves.
     std::shared_ptr<tavrin::TNIncompleteTransactionCollectionViewCell> row;
-    for (const auto& cell : history->collectionView()->visibleCells()) {
-      auto incomplete = std::dynamic_pointer_cast<tavrin::TNIncompleteTransactionCollectionViewCell>(cell);
-      if (incomplete && incomplete->btnMissingPoints() && !incomplete->btnMissingPoints()->isHidden()) {
-        row = incomplete;
-        break;
+    const auto incompleteRow = [&] {
+      for (const auto& cell : history->collectionView()->visibleCells()) {
+        auto incomplete = std::dynamic_pointer_cast<tavrin::TNIncompleteTransactionCollectionViewCell>(cell);
+        if (incomplete && incomplete->btnMissingPoints() && !incomplete->btnMissingPoints()->isHidden()) {
+          row = incomplete;
+          return true;
+        }
       }
-    }
+      return false;
+    };
+    ASSERT_TRUE(screen.pumpUntil([&] { return !history->isLoading() && incompleteRow(); })) << screen.dump();
+    EXPECT_TRUE(screen.findByText("Castle Builder")) << screen.dump();
     ASSERT_TRUE(row) << screen.dump();
     const std::string offerName = row->transaction()->offerName().value_or("");
     ASSERT_TRUE(screen.tap(row->btnMissingPoints())) << screen.dump();
