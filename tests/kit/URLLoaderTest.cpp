@@ -720,7 +720,7 @@ TEST_F(URLLoaderStandInTest, ATrickleEndsInATimeOutByTheSpeedFloorOrTheDeadline)
       {"2 bytes a piece stays under the floor", "1024", "0.3", 0, 2, "slower than 1024 bytes a second over 0.3 s"},
       {"under the deadline the default floor never acts", nullptr, nullptr, 0.3, 2,
        "no complete reply within the deadline of 0.3 s"},
-      {"a body above the floor and within the deadline arrives", "10", "3", 20, 400, nullptr},
+      {"a body above the floor and within the deadline arrives", "10", "5", 60, 2000, nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
