@@ -722,8 +722,12 @@ TEST_F(URLLoaderStandInTest, ATrickleEndsInATimeOutByTheSpeedFloorOrTheDeadline)
        "no complete reply within the deadline of 0.3 s"},
       {"a body above the floor and within the deadline arrives", "10", "5", 60, 2000, nullptr},
   };
+  int index = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    // A path of its own: a case whose request gave up before it reached the
+    // service leaves its script unused, and the next case must not get it.
+    const std::string path = "/trickle/" + std::to_string(index++);
     if (c.floorBytesPerSecond) {
       kit::settings::set("KIT_NET_MIN_BYTES_PER_SECOND", c.floorBytesPerSecond);
       kit::settings::set("KIT_NET_MIN_SPEED_SECONDS", c.floorSeconds);
@@ -731,14 +735,14 @@ TEST_F(URLLoaderStandInTest, ATrickleEndsInATimeOutByTheSpeedFloorOrTheDeadline)
       kit::settings::clear("KIT_NET_MIN_BYTES_PER_SECOND");
       kit::settings::clear("KIT_NET_MIN_SPEED_SECONDS");
     }
-    standIn_.script("GET", service::kServiceHost, "/trickle",
+    standIn_.script("GET", service::kServiceHost, path,
                     {.body = body,
                      .contentType = "text/plain",
                      .fault = service::ScriptedReply::Fault::Trickle,
                      .trickleBytes = c.trickleBytes,
                      .trickleIntervalSeconds = 0.02},
                     1);
-    auto request = get(api("/trickle"));
+    auto request = get(api(path));
     request.deadlineSeconds = c.deadlineSeconds;
     const auto result = send(request);
     if (!c.timedOutBecause) {
