@@ -911,7 +911,8 @@ TEST_F(URLLoaderTest, CompletionsRunOnTheQueueTheCallerNamed) {
   EXPECT_EQ(onWorkers, kCount);
   EXPECT_EQ(onMain, kCount);
   EXPECT_EQ(wrongThread, 0);
-  EXPECT_EQ(kit::URLLoader::shared().activeTransfers(), 0u);
+  // The count drops just after the completion is posted, on the network thread.
+  EXPECT_TRUE(pumpUntil([] { return kit::URLLoader::shared().activeTransfers() == 0; }, kWait));
 }
 
 TEST_F(URLLoaderTest, SynchronousSendFromAWorker) {
