@@ -255,6 +255,7 @@ struct Transfer {
   bool startedSecure = false;     // began on HTTPS
   SpeedFloor speedFloor;
   bool tooSlow = false;
+  bool askedAgain = false;  // once, after a reused connection died under it
   char errorText[CURL_ERROR_SIZE] = {};
   EasyHandle easy;
 };
@@ -387,6 +388,7 @@ struct URLLoader::Impl {
   void applyTrust(Transfer& transfer);
   URLResult resultOf(Transfer& transfer, CURLcode code);
   void finish(std::unique_ptr<Transfer> transfer, URLResult result);
+  static bool askAgainOnANewConnection(Transfer& transfer, CURLcode code);
   void shutdown();
 };
 
@@ -397,19 +399,16 @@ void URLLoader::Impl::enqueue(std::unique_ptr<Transfer> transfer) {
       ++active;
       incoming.push_back(std::move(transfer));
       if (!thread.joinable()) thread = std::thread([this] { run(); });
-      return;
     }
   }
-  // After the exit began: a synchronous caller still gets an answer.
-  if (transfer->promise)
-    transfer->promise->set_value(URLResult{{}, {}, URLError{URLError::Code::Cancelled, "shutting down"}});
   if (transfer) {
-    // The process is exiting: queues may be gone, so only a waiting caller hears of it.
+    // The exit began: queues may be gone, so only a waiting caller hears of it.
     if (transfer->promise) {
       transfer->promise->set_value(URLResult{{}, {}, URLError{URLError::Code::Cancelled, "shutting down"}});
     }
     return;
   }
+  // The network thread may be waiting in its poll.
   curl_multi_wakeup(multi.get());
 }
 
@@ -587,6 +586,26 @@ std::string redirectTarget(Transfer& transfer) {
 
 }  // namespace
 
+// A server may close a kept-alive connection just as the next request goes
+// out on it. A GET or HEAD that got nothing back from a reused connection is
+// asked once more, on a new one; libcurl does so itself only for some of
+// these failures. Any other method is sent once (see configure).
+bool URLLoader::Impl::askAgainOnANewConnection(Transfer& transfer, CURLcode code) {
+  if (transfer.askedAgain || !transfer.followsRedirects) return false;
+  if (code != CURLE_SEND_ERROR && code != CURLE_RECV_ERROR && code != CURLE_GOT_NOTHING) return false;
+  long connects = 0;
+  curl_off_t received = 0;
+  if (curl_easy_getinfo(transfer.easy.get(), CURLINFO_NUM_CONNECTS, &connects) != CURLE_OK || connects != 0) return false;
+  if (curl_easy_getinfo(transfer.easy.get(), CURLINFO_SIZE_DOWNLOAD_T, &received) != CURLE_OK || received != 0 ||
+      !transfer.body.empty() || !transfer.responseHeaders.empty()) {
+    return false;
+  }
+  transfer.askedAgain = true;
+  transfer.errorText[0] = '\0';
+  curl_easy_setopt(transfer.easy.get(), CURLOPT_FRESH_CONNECT, 1L);
+  return true;
+}
+
 URLResult URLLoader::Impl::resultOf(Transfer& transfer, CURLcode code) {
   URLResult result;
   long connects = 0;
@@ -665,9 +684,12 @@ void URLLoader::Impl::run() {
       const CURLcode code = message->data.result;  // `message` dies with the removal below
       auto found = running.find(easy);
       if (found == running.end()) continue;
+      curl_multi_remove_handle(handle, easy);
+      if (askAgainOnANewConnection(*found->second, code) && curl_multi_add_handle(handle, easy) == CURLM_OK) {
+        continue;
+      }
       auto transfer = std::move(found->second);
       running.erase(found);
-      curl_multi_remove_handle(handle, easy);
       URLResult result = resultOf(*transfer, code);
       finish(std::move(transfer), std::move(result));
     }

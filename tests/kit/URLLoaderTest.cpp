@@ -155,6 +155,81 @@ class RawServer {
   std::thread thread_;
 };
 
+// Keeps each connection alive for `answered` requests, then resets it (an
+// RST, as from a server that dropped an idle connection just as the client
+// reused it) when the next request's head arrives.
+class ResettingServer {
+ public:
+  explicit ResettingServer(int answered) : answered_(answered) {
+    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(listener_, 16) != 0 ||
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+      ADD_FAILURE() << "cannot listen";
+      return;
+    }
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] { serve(); });
+  }
+  ~ResettingServer() {
+    stopping_ = true;
+    if (thread_.joinable()) thread_.join();
+    ::close(listener_);
+  }
+
+  std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  int requests() const { return requests_; }
+  int connections() const { return connections_; }
+
+ private:
+  // One connection at a time: the client under test sends one request at a time.
+  void serve() {
+    while (!stopping_) {
+      pollfd listening{listener_, POLLIN, 0};
+      if (::poll(&listening, 1, 20) <= 0) continue;
+      const int connection = ::accept(listener_, nullptr, nullptr);
+      if (connection < 0) continue;
+      ++connections_;
+      for (int served = 0; !stopping_; ++served) {
+        if (!readHead(connection)) break;
+        ++requests_;
+        if (served == answered_) {
+          const linger reset{1, 0};
+          ::setsockopt(connection, SOL_SOCKET, SO_LINGER, &reset, sizeof(reset));
+          break;
+        }
+        static const std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: 4\r\nContent-Type: text/plain\r\n\r\nfine";
+        (void)!::write(connection, reply.data(), reply.size());
+      }
+      ::close(connection);
+    }
+  }
+  bool readHead(int connection) {
+    std::string head;
+    char buffer[4096];
+    while (head.find("\r\n\r\n") == std::string::npos) {
+      if (stopping_) return false;
+      pollfd readable{connection, POLLIN, 0};
+      if (::poll(&readable, 1, 20) <= 0) continue;
+      const ssize_t got = ::read(connection, buffer, sizeof(buffer));
+      if (got <= 0) return false;
+      head.append(buffer, static_cast<size_t>(got));
+    }
+    return true;
+  }
+
+  int answered_;
+  int listener_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stopping_{false};
+  std::atomic<int> requests_{0};
+  std::atomic<int> connections_{0};
+  std::thread thread_;
+};
+
 // A loopback port with nothing listening on it.
 int closedPort() {
   const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -722,8 +797,12 @@ TEST_F(URLLoaderStandInTest, ATrickleEndsInATimeOutByTheSpeedFloorOrTheDeadline)
        "no complete reply within the deadline of 0.3 s"},
       {"a body above the floor and within the deadline arrives", "10", "5", 60, 2000, nullptr},
   };
+  int index = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    // A path of its own: a case whose request gave up before it reached the
+    // service leaves its script unused, and the next case must not get it.
+    const std::string path = "/trickle/" + std::to_string(index++);
     if (c.floorBytesPerSecond) {
       kit::settings::set("KIT_NET_MIN_BYTES_PER_SECOND", c.floorBytesPerSecond);
       kit::settings::set("KIT_NET_MIN_SPEED_SECONDS", c.floorSeconds);
@@ -731,14 +810,14 @@ TEST_F(URLLoaderStandInTest, ATrickleEndsInATimeOutByTheSpeedFloorOrTheDeadline)
       kit::settings::clear("KIT_NET_MIN_BYTES_PER_SECOND");
       kit::settings::clear("KIT_NET_MIN_SPEED_SECONDS");
     }
-    standIn_.script("GET", service::kServiceHost, "/trickle",
+    standIn_.script("GET", service::kServiceHost, path,
                     {.body = body,
                      .contentType = "text/plain",
                      .fault = service::ScriptedReply::Fault::Trickle,
                      .trickleBytes = c.trickleBytes,
                      .trickleIntervalSeconds = 0.02},
                     1);
-    auto request = get(api("/trickle"));
+    auto request = get(api(path));
     request.deadlineSeconds = c.deadlineSeconds;
     const auto result = send(request);
     if (!c.timedOutBecause) {
@@ -781,6 +860,31 @@ TEST_F(URLLoaderStandInTest, APostDroppedOnAWarmConnectionIsSentOnceAndFails) {
 }
 
 // --- queues and threads --------------------------------------------------------
+
+// A server may close a kept-alive connection just as it is reused; a GET
+// that got nothing back is asked again once, on a new connection. A
+// connection that was new fails at once.
+TEST_F(URLLoaderTest, AGetResetOnAReusedConnectionIsAskedOnceMoreOnANewOne) {
+  {
+    SCOPED_TRACE("reset on the reused connection");
+    ResettingServer server(1);
+    EXPECT_EQ(send(get(server.url("/first"))).body, "fine");
+    const auto again = send(get(server.url("/again")));
+    ASSERT_TRUE(again.received()) << again.error->message;
+    EXPECT_EQ(again.body, "fine");
+    EXPECT_EQ(server.requests(), 3);
+    EXPECT_EQ(server.connections(), 2);
+  }
+  {
+    SCOPED_TRACE("reset on a new connection");
+    ResettingServer server(0);
+    const auto result = send(get(server.url("/first")));
+    EXPECT_FALSE(result.received());
+    ASSERT_TRUE(result.error.has_value());
+    EXPECT_EQ(result.error->code, Code::NetworkLost) << result.error->message;
+    EXPECT_EQ(server.requests(), 1);
+  }
+}
 
 TEST_F(URLLoaderTest, CompletionsRunOnTheQueueTheCallerNamed) {
   LocalServer server;
