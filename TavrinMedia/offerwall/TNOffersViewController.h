@@ -6,6 +6,9 @@
 // whether profile surveys show, and the publisher's colours. The header's
 // support and filter buttons open their screens as panels sliding in under
 // the header (popovers on the pad); the filters' Save reloads from the start.
+// A video offer keeps its place among the offers in a video cell, plays in
+// the video-offer player, and once its view is credited shows as an
+// app-install card until the user dismisses it or takes the app.
 //
 // Threading: main thread only; every reply of the shared client arrives on
 // the main queue.
