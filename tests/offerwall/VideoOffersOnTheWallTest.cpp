@@ -66,7 +66,10 @@ class VideoOffersOnTheWallTest : public OfferWallTest {
 
   // Presented by the root, as a host shows it; true once both lists settled.
   bool showAndSettle(ScreenHelper& screen, const std::shared_ptr<TNOffersViewController>& wall) {
-    if (!screen.present(wall)) return false;
+    return screen.present(wall) && settle(screen, wall);
+  }
+  // True once both lists have come and the list shows offers.
+  static bool settle(ScreenHelper& screen, const std::shared_ptr<TNOffersViewController>& wall) {
     const bool settled = screen.pumpUntil([&] {
       return !peer(wall).loadingOffers() && !peer(wall).loadingSurveys() && !peer(wall).offersList().empty();
     }, 20000ms);
@@ -288,9 +291,7 @@ TEST_F(VideoOffersOnTheWallTest, RemovingAnOfferThatARefreshTookAwayOnlyReloads)
   auto before = videoOfferIn(wall);
   ASSERT_TRUE(before);
   wall->refreshSurveysAndOffers();
-  ASSERT_TRUE(screen.pumpUntil([&] {
-    return !peer(wall).loadingOffers() && !peer(wall).loadingSurveys() && !peer(wall).offersList().empty();
-  }, 20000ms));
+  ASSERT_TRUE(settle(screen, wall));
   ASSERT_TRUE(pumpUntilClientIsIdle());
   auto after = videoOfferIn(wall);
   ASSERT_TRUE(after);

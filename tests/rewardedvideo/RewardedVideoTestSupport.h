@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +22,8 @@
 #include "kit/media/TestMediaEngine.h"
 #include "kit/system/Device.h"
 #include "kit/system/Reachability.h"
+#include "kit/ui/Image.h"
+#include "kit/ui/ImageView.h"
 #include "kit/ui/Testing.h"
 #include "TavrinMedia/client/TavrinRestAPI.h"
 #include "TavrinMedia/FrameworkClasses.h"
@@ -76,6 +79,17 @@ inline nlohmann::json standInCampaign() {
 }
 
 inline constexpr const char* kPostbackPath = "/media/credit/campaign-7001";
+
+// The image names of the five stars, first to fifth ("none" where a star or
+// its image is missing).
+inline std::vector<std::string> starNames(const std::function<std::shared_ptr<kit::ImageView>(int)>& star) {
+  std::vector<std::string> names;
+  for (int i = 1; i <= 5; ++i) {
+    auto view = star(i);
+    names.push_back(view && view->image() && view->image()->name() ? *view->image()->name() : "none");
+  }
+  return names;
+}
 
 class RewardedVideoTest : public ServiceTest {
  protected:
@@ -164,6 +178,24 @@ class RewardedVideoTest : public ServiceTest {
     kit::runPendingTasks();
   }
 
+  // Either screen's showFailureAlert: the indicator hides, "Sorry" shows,
+  // and its Ok closes the presented screen and lets its player go.
+  template <class Screen>
+  void expectSorryAlertClosesDroppingThePlayer(ScreenHelper& screen, Screen& video) {
+    std::weak_ptr<kit::TestMediaEngine::Playback> play = playback();
+    ASSERT_FALSE(play.expired());
+    video.showFailureAlert();
+    EXPECT_TRUE(video.activityIndicator()->isHidden());
+    ASSERT_TRUE(screen.pumpUntil([&] { return screen.presentedAlert() != nullptr; }));
+    auto alert = screen.presentedAlert();
+    EXPECT_EQ(alert->title(), "Sorry");
+    EXPECT_EQ(alert->message(), "Not Available At This Time. Return to Previous Screen");
+    ASSERT_TRUE(screen.tapAlertAction("Ok"));
+    EXPECT_TRUE(screen.pumpUntil([&] { return root->presentedViewController() == nullptr; }));
+    EXPECT_EQ(video.streamPlayer(), nullptr);
+    EXPECT_TRUE(play.expired());
+  }
+
   std::shared_ptr<kit::TestMediaEngine> engine = std::make_shared<kit::TestMediaEngine>();
   std::shared_ptr<kit::ViewController> root;
 };
@@ -197,6 +229,27 @@ inline std::shared_ptr<TNRewardedVideoOffer> standInVideoOffer() {
   offer->setRatingCount("1250");
   offer->setRatingStars("4");
   return offer;
+}
+
+// A video offer's rating texts and what its app card shows of them.
+struct RatingCase {
+  std::optional<std::string> stars, count;
+  std::vector<std::string> images;
+  std::string countText;
+};
+
+inline std::vector<RatingCase> ratingCases() {
+  const std::string F = "fullstar", H = "halfstar";
+  return {
+      {"2", "87", {F, F, H, H, H}, "(87)"},
+      {"4", "1200", {F, F, F, F, H}, "(1200)"},
+      {"0", "0", {H, H, H, H, H}, "(0)"},
+      {"", "", {H, H, H, H, H}, "()"},
+      {"4.7", "12", {F, F, F, F, H}, "(12)"},
+      {"9", "3", {F, F, F, F, F}, "(3)"},
+      {"-3", "1", {H, H, H, H, H}, "(1)"},  // not a huge unsigned rating
+      {std::nullopt, std::nullopt, {H, H, H, H, H}, ""},
+  };
 }
 
 // What the player tells the wall, in order, with how many addresses had
@@ -246,6 +299,13 @@ class VideoOfferTest : public RewardedVideoTest {
     playback()->setDuration(duration);
     playback()->startPlaying();
     return player;
+  }
+
+  // Plays the screen's video to its end; true once the view was credited.
+  bool playToCredit(ScreenHelper& screen, const TNRewardedVideoOffer& offer) {
+    if (!playback()) return false;
+    playback()->playToEnd();
+    return screen.pumpUntil([&] { return offer.isViewed(); }, std::chrono::milliseconds(20000));
   }
 
   // The requests the service received for the offer's postback and credit

@@ -18,6 +18,7 @@
 #include "TavrinMedia/rewardedvideo/TNRewardedVideoAppCollectionViewCell.h"
 #include "TavrinMedia/rewardedvideo/TNRewardedVideoCollectionViewCell.h"
 #include "tests/rewardedvideo/RewardedVideoTestSupport.h"
+#include "tests/support/CellTestSupport.h"
 #include "tests/support/ClientIdle.h"
 
 namespace tavrin::testing {
@@ -25,34 +26,8 @@ namespace {
 
 using kit::ControlState;
 
-template <class Cell>
-std::shared_ptr<Cell> loadCell() {
-  registerFrameworkClasses();
-  kit::settings::clear("KIT_RESOURCE_DIR");
-  auto nib = kit::Nib::nibWithNibName(Cell::identifier(), kit::Bundle::bundleForClass());
-  return nib ? nib->template instantiateFirstAs<Cell>() : nullptr;
-}
-
-// Shows a cell at the top of a screen, as the wall's first row would, so
-// that taps go through hit testing.
-class CellOnScreen {
- public:
-  explicit CellOnScreen(const std::shared_ptr<kit::View>& cell) {
-    auto root = std::make_shared<kit::ViewController>();
-    screen.showRoot(root);
-    root->view()->addSubview(cell);
-    screen.pump();
-  }
-  ScreenHelper screen;
-};
-
 std::vector<std::string> starImages(const TNRewardedVideoAppCollectionViewCell& cell) {
-  std::vector<std::string> names;
-  for (int i = 1; i <= 5; ++i) {
-    auto star = cell.imgStar(i);
-    names.push_back(star && star->image() && star->image()->name() ? *star->image()->name() : "none");
-  }
-  return names;
+  return starNames([&](int i) { return cell.imgStar(i); });
 }
 
 class VideoOfferCellsTest : public VideoOfferTest {};
@@ -126,21 +101,9 @@ TEST_F(VideoOfferCellsTest, TheAppCardShowsNameCountStarsAndIconOnlyWithAnOffer)
 }
 
 TEST_F(VideoOfferCellsTest, TheAppCardsStarsAndCountFollowTheOffersTexts) {
-  const std::string F = "fullstar", H = "halfstar";
-  struct Case {
-    std::optional<std::string> stars, count;
-    std::vector<std::string> images;
-    std::string countText;
-  };
-  const Case cases[] = {
-      {"2", "87", {F, F, H, H, H}, "(87)"},    {"4", "1200", {F, F, F, F, H}, "(1200)"},
-      {"0", "5", {H, H, H, H, H}, "(5)"},      {"", "", {H, H, H, H, H}, "()"},
-      {"4.7", "9", {F, F, F, F, H}, "(9)"},    {"9", "1", {F, F, F, F, F}, "(1)"},
-      {"-3", "2", {H, H, H, H, H}, "(2)"},     {std::nullopt, std::nullopt, {H, H, H, H, H}, ""},
-  };
   auto cell = loadCell<TNRewardedVideoAppCollectionViewCell>();
   ASSERT_TRUE(cell);
-  for (const auto& c : cases) {  // one cell, reused as the wall reuses it
+  for (const auto& c : ratingCases()) {  // one cell, reused as the wall reuses it
     SCOPED_TRACE(c.stars.value_or("(none)"));
     auto offer = standInVideoOffer();
     offer->setRatingStars(c.stars);
@@ -227,37 +190,21 @@ TEST_F(VideoOfferCellsTest, DismissAsksTheWallToDropTheOfferAndGetOnlyOpensTheSt
   cell->setVideoOffer(offer);
   CellOnScreen shown(cell);
 
-  EXPECT_TRUE(shown.screen.tap(cell->btnDismiss()));  // no delegate: nothing to tell
+  EXPECT_TRUE(shown.tap(cell->btnDismiss()));  // no delegate: nothing to tell
   auto wall = std::make_shared<DismissingWall>();
   cell->setDelegate(wall);
-  EXPECT_TRUE(shown.screen.tap(cell->btnGet()));
+  EXPECT_TRUE(shown.tap(cell->btnGet()));
   EXPECT_EQ(shown.screen.openedURLs(), std::vector<std::string>{"https://api.tavrinmedia.com/media/store/200104"});
   EXPECT_TRUE(wall->dismissed.empty());
-  EXPECT_TRUE(shown.screen.tap(cell->btnDismiss()));
+  EXPECT_TRUE(shown.tap(cell->btnDismiss()));
   EXPECT_EQ(wall->dismissed, std::vector{offer});
 
   wall.reset();  // held weakly: it goes, and Dismiss tells no one
   EXPECT_FALSE(cell->delegate());
-  EXPECT_TRUE(shown.screen.tap(cell->btnDismiss()));
+  EXPECT_TRUE(shown.tap(cell->btnDismiss()));
 }
 
 // --- colours ---------------------------------------------------------------------------------
-
-struct ButtonLook {
-  kit::Color titleNormal, titleHighlighted;
-  std::optional<kit::Color> backgroundNormal, backgroundHighlighted;
-  bool operator==(const ButtonLook&) const = default;
-};
-
-std::optional<kit::Color> backgroundOf(const kit::Button& button, ControlState state) {
-  auto image = button.backgroundImageForState(state);
-  return image ? image->colorAt(0, 0) : std::nullopt;
-}
-
-ButtonLook lookOf(const kit::Button& button) {
-  return {button.titleColorForState(ControlState::Normal), button.titleColorForState(ControlState::Highlighted),
-          backgroundOf(button, ControlState::Normal), backgroundOf(button, ControlState::Highlighted)};
-}
 
 // What the colours may change of each cell: its labels' text and background
 // colours, and its Get button.
@@ -299,28 +246,12 @@ std::vector<CellUnderTest> bothCells() {
 
 const kit::Color kHeaderText = *colorFromHex("#0A0B0C");
 const kit::Color kHeaderBG = *colorFromHex("#D0E0F0");
-const kit::Color kName = *colorFromHex("#112233");
-const kit::Color kTextStatic = *colorFromHex("#445566");
-const kit::Color kTextOnPress = *colorFromHex("#778899");
-const kit::Color kBGStatic = *colorFromHex("#AA1020");
-const kit::Color kBGOnPress = *colorFromHex("#30C040");
 
-std::shared_ptr<TNProfile> profileWith(std::shared_ptr<TNColorCustomization> colors) {
-  auto profile = std::make_shared<TNProfile>();
-  profile->setColorCustomization(std::move(colors));
-  return profile;
-}
-
+// The cells' colours, with the video cell's header.
 std::shared_ptr<TNColorCustomization> fullCustomization() {
-  auto colors = std::make_shared<TNColorCustomization>();
+  auto colors = cellCustomization();
   colors->setOwSpecialOfferHeaderText(kHeaderText);
   colors->setOwSpecialOfferHeaderBG(kHeaderBG);
-  colors->setOwOfferNameText(kName);
-  colors->setOwCreditBtnTextStatic(kTextStatic);
-  colors->setOwCreditBtnTextOnPress(kTextOnPress);
-  colors->setOwCreditBtnBGStatic(kBGStatic);
-  colors->setOwCreditBtnBGOnPress(kBGOnPress);
-  colors->setOwBGColor(*colorFromHex("#010101"));  // the wall's, not the cells'
   return colors;
 }
 
@@ -343,22 +274,22 @@ TEST_F(VideoOfferCellsTest, ACustomizationColoursHeaderNameAndGetInEveryState) {
     SCOPED_TRACE(cell.name);
     auto expected = cell.look();
     if (cell.name == "video cell") {
-      expected.text = {kHeaderText, kName, expected.text[2]};
+      expected.text = {kHeaderText, kCellName, expected.text[2]};
       expected.background[0] = kHeaderBG;
     } else {
-      expected.text[0] = kName;
+      expected.text[0] = kCellName;
     }
-    expected.get = {kTextStatic, kTextOnPress, kBGStatic, kBGOnPress};
+    expected.get = {kCreditTextStatic, kCreditTextOnPress, kCreditBGStatic, kCreditBGOnPress};
 
     cell.customize(profileWith(fullCustomization()).get());
     EXPECT_EQ(cell.look(), expected);
     // Held down, Get shows the pressed title over the pressed background.
     cell.get->setHighlighted(true);
-    EXPECT_EQ(cell.get->currentTitleColor(), kTextOnPress);
+    EXPECT_EQ(cell.get->currentTitleColor(), kCreditTextOnPress);
     ASSERT_TRUE(cell.get->currentBackgroundImage());
-    EXPECT_EQ(cell.get->currentBackgroundImage()->colorAt(0, 0), kBGOnPress);
+    EXPECT_EQ(cell.get->currentBackgroundImage()->colorAt(0, 0), kCreditBGOnPress);
     cell.get->setHighlighted(false);
-    EXPECT_EQ(cell.get->currentTitleColor(), kTextStatic);
+    EXPECT_EQ(cell.get->currentTitleColor(), kCreditTextStatic);
   }
 }
 

@@ -22,12 +22,7 @@ class VideoOfferPlayerTest : public VideoOfferTest {};
 using service::ScriptedReply;
 
 std::vector<std::string> starImages(const TNRewardedVideoOfferViewController& player) {
-  std::vector<std::string> names;
-  for (int i = 1; i <= 5; ++i) {
-    auto star = player.imgStar(i);
-    names.push_back(star && star->image() && star->image()->name() ? *star->image()->name() : "none");
-  }
-  return names;
+  return starNames([&](int i) { return player.imgStar(i); });
 }
 
 // --- set-up ------------------------------------------------------------------------------
@@ -107,23 +102,7 @@ TEST_F(VideoOfferPlayerTest, TheCountdownShowsInItsOwnLabel) {
 }
 
 TEST_F(VideoOfferPlayerTest, StarsAndRatingCountFollowTheOffersTexts) {
-  const std::string F = "fullstar", H = "halfstar";
-  struct Case {
-    std::optional<std::string> stars, count;
-    std::vector<std::string> images;
-    std::string countText;
-  };
-  const Case cases[] = {
-      {"2", "87", {F, F, H, H, H}, "(87)"},
-      {"4", "1200", {F, F, F, F, H}, "(1200)"},
-      {"0", "0", {H, H, H, H, H}, "(0)"},
-      {"", "", {H, H, H, H, H}, "()"},
-      {"4.7", "12", {F, F, F, F, H}, "(12)"},
-      {"9", "3", {F, F, F, F, F}, "(3)"},
-      {"-3", "1", {H, H, H, H, H}, "(1)"},  // not a huge unsigned rating
-      {std::nullopt, std::nullopt, {H, H, H, H, H}, ""},
-  };
-  for (const auto& c : cases) {
+  for (const auto& c : ratingCases()) {
     SCOPED_TRACE(c.stars.value_or("(none)"));
     auto offer = standInVideoOffer();
     offer->setRatingStars(c.stars);
@@ -265,8 +244,7 @@ TEST_F(VideoOfferPlayerTest, GetTellsTheWallFirstThenOpensTheStoreAndStaysOnScre
   auto wall = std::make_shared<InstallingWall>(&screen);
   auto player = presentPlaying(screen, offer, wall);
   ASSERT_TRUE(player);
-  playback()->playToEnd();
-  ASSERT_TRUE(screen.pumpUntil([&] { return offer->isViewed(); }, 20000ms));
+  ASSERT_TRUE(playToCredit(screen, *offer));
 
   ASSERT_TRUE(screen.tap(player->btnGet()));
   ASSERT_EQ(wall->installed.size(), 1u);
@@ -299,8 +277,7 @@ TEST_F(VideoOfferPlayerTest, DismissClosesTheCreditedScreen) {
   auto player = presentPlaying(screen, offer, wall);
   ASSERT_TRUE(player);
   EXPECT_FALSE(screen.tap(player->btnDismiss())) << "the card is hidden under the video";
-  playback()->playToEnd();
-  ASSERT_TRUE(screen.pumpUntil([&] { return offer->isViewed(); }, 20000ms));
+  ASSERT_TRUE(playToCredit(screen, *offer));
   ASSERT_TRUE(screen.tap(player->btnDismiss()));
   EXPECT_TRUE(screen.pumpUntil([&] { return root->presentedViewController() == nullptr; }));
   EXPECT_TRUE(wall->installed.empty());
@@ -346,17 +323,7 @@ TEST_F(VideoOfferPlayerTest, TheFailureAlertsOkClosesAndDropsThePlayer) {
   auto wall = std::make_shared<InstallingWall>(&screen);
   auto player = presentPlayer(screen, standInVideoOffer(), wall);
   ASSERT_TRUE(player);
-  std::weak_ptr<kit::TestMediaEngine::Playback> play = playback();
-  player->showFailureAlert();
-  EXPECT_TRUE(player->activityIndicator()->isHidden());
-  ASSERT_TRUE(screen.pumpUntil([&] { return screen.presentedAlert() != nullptr; }));
-  auto alert = screen.presentedAlert();
-  EXPECT_EQ(alert->title(), "Sorry");
-  EXPECT_EQ(alert->message(), "Not Available At This Time. Return to Previous Screen");
-  ASSERT_TRUE(screen.tapAlertAction("Ok"));
-  EXPECT_TRUE(screen.pumpUntil([&] { return root->presentedViewController() == nullptr; }));
-  EXPECT_EQ(player->streamPlayer(), nullptr);
-  EXPECT_TRUE(play.expired());
+  expectSorryAlertClosesDroppingThePlayer(screen, *player);
   EXPECT_TRUE(wall->installed.empty());
 }
 
