@@ -156,12 +156,11 @@ void TNOffersViewController::viewDidLoad() {
         if (auto self = weak.lock()) self->appplicationBecomeActive(notification);
       });
   if (auto list = collectionView()) {
-    // Only the cells whose nibs ship are registered; the video cells come later.
     const auto& bundle = kit::Bundle::bundleForClass();
     for (const auto& name : {TNOfferUICollectionViewCell::identifier(), TNSeperateCellCollectionViewCell::identifier(),
-                             TNSurveyCollectionViewCell::identifier()}) {
-      if (bundle.pathForResource(name, "json", "nibs")) list->registerNib(kit::Nib::nibWithNibName(name, bundle), name);
-    }
+                             TNSurveyCollectionViewCell::identifier(), TNRewardedVideoCollectionViewCell::identifier(),
+                             TNRewardedVideoAppCollectionViewCell::identifier()})
+      list->registerNib(kit::Nib::nibWithNibName(name, bundle), name);
   }
   offersList_.clear();
   if (headerTitle_) headerTitle_->setText("");
@@ -314,10 +313,8 @@ void TNOffersViewController::loadMoreOffers() {
                   }
                   wall.offset_ += entryCount;
                   wall.moreOffersAvailable_ = morePages;
-                  // Video offers wait for their cells; the offset still counts them.
                   for (auto& offer : offers)
-                    if (offer && !dynamic_cast<const TNRewardedVideoOffer*>(offer.get()))
-                      wall.offersList_.push_back(offer);
+                    if (offer) wall.offersList_.push_back(offer);
                   // Settled before the reload, so that it sees the pair as it now is.
                   wall.loadingOffers_ = false;
                   if (!wall.loadingSurveys_) {
@@ -580,6 +577,9 @@ std::shared_ptr<kit::CollectionViewCell> TNOffersViewController::cellForItemAtIn
       break;
     case OfferWallRow::Kind::Offer:
       if (layout.isLastOffer(indexPath.item) && moreOffersAvailable_) loadMoreOffers();
+      if (row.index >= 0 && size_t(row.index) < offersList_.size())
+        if (auto video = std::dynamic_pointer_cast<TNRewardedVideoOffer>(offersList_[size_t(row.index)]))
+          return videoOfferCell(collectionView, indexPath, video);
       cell = offerCell(collectionView, indexPath, row.index);
       break;
   }
@@ -591,6 +591,59 @@ std::shared_ptr<kit::CollectionViewCell> TNOffersViewController::cellForItemAtIn
   else if (auto offer = std::dynamic_pointer_cast<TNOfferUICollectionViewCell>(cell))
     offer->setCustomizationForProfile(profile_.get());
   return cell;
+}
+
+// --- video offers ------------------------------------------------------------------
+
+namespace {
+
+// Filled as the cells want it: the offer, the wall, the offer again, then the colours.
+template <class Cell>
+std::shared_ptr<kit::CollectionViewCell> fillVideoCell(kit::CollectionView& collectionView,
+                                                       const kit::IndexPath& indexPath,
+                                                       const std::shared_ptr<TNRewardedVideoOffer>& offer,
+                                                       const std::shared_ptr<TNOffersViewController>& wall,
+                                                       const TNProfile* profile) {
+  auto cell = collectionView.dequeueReusableCellWithReuseIdentifier(Cell::identifier(), indexPath);
+  if (auto video = std::dynamic_pointer_cast<Cell>(cell)) {
+    video->setVideoOffer(offer);
+    video->setDelegate(wall);
+    video->setVideoOffer(offer);
+    video->setCustomizationForProfile(profile);
+  }
+  return cell;
+}
+
+}  // namespace
+
+std::shared_ptr<kit::CollectionViewCell> TNOffersViewController::videoOfferCell(
+    kit::CollectionView& collectionView, const kit::IndexPath& indexPath,
+    const std::shared_ptr<TNRewardedVideoOffer>& offer) {
+  // Chosen afresh at every fill: the player marks the offer once its view is credited.
+  auto self = sharedAs<TNOffersViewController>();
+  if (offer->isViewed())
+    return fillVideoCell<TNRewardedVideoAppCollectionViewCell>(collectionView, indexPath, offer, self, profile_.get());
+  return fillVideoCell<TNRewardedVideoCollectionViewCell>(collectionView, indexPath, offer, self, profile_.get());
+}
+
+void TNOffersViewController::playVideoForVideoOffer(const std::shared_ptr<TNRewardedVideoOffer>& offer) {
+  auto player = TNRewardedVideoOfferViewController::newRewardedVCForVideoOffer(offer);
+  player->setDelegate(sharedAs<TNOffersViewController>());
+  present(player, true, nullptr);
+}
+
+void TNOffersViewController::didDismissOffer(const std::shared_ptr<TNRewardedVideoOffer>& offer) {
+  removeVideoOffer(offer);
+}
+
+void TNOffersViewController::didInstalledOfferApp(const std::shared_ptr<TNRewardedVideoOffer>& offer) {
+  removeVideoOffer(offer);
+}
+
+// An offer no longer in the list (a refresh came between) only reloads it.
+void TNOffersViewController::removeVideoOffer(const std::shared_ptr<TNRewardedVideoOffer>& offer) {
+  std::erase_if(offersList_, [&](const std::shared_ptr<TNOffer>& listed) { return listed && listed == offer; });
+  if (auto list = collectionView()) list->reloadData();
 }
 
 kit::Size TNOffersViewController::sizeForItemAtIndexPath(kit::CollectionView&, kit::CollectionViewLayout&,

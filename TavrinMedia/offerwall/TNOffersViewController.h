@@ -6,6 +6,9 @@
 // whether profile surveys show, and the publisher's colours. The header's
 // support and filter buttons open their screens as panels sliding in under
 // the header (popovers on the pad); the filters' Save reloads from the start.
+// A video offer keeps its place among the offers in a video cell, plays in
+// the video-offer player, and once its view is credited shows as an
+// app-install card until the user dismisses it or takes the app.
 //
 // Threading: main thread only; every reply of the shared client arrives on
 // the main queue.
@@ -33,6 +36,9 @@
 #include "TavrinMedia/offerwall/TNOfferUICollectionViewCell.h"
 #include "TavrinMedia/offerwall/TNSeperateCellCollectionViewCell.h"
 #include "TavrinMedia/offerwall/WallPanel.h"
+#include "TavrinMedia/rewardedvideo/TNRewardedVideoAppCollectionViewCell.h"
+#include "TavrinMedia/rewardedvideo/TNRewardedVideoCollectionViewCell.h"
+#include "TavrinMedia/rewardedvideo/TNRewardedVideoOfferViewController.h"
 
 namespace kit {
 class ClassRegistry;
@@ -70,7 +76,11 @@ class TNOffersViewController : public kit::ViewController,
                                public TNSeperateCellCollectionViewCellDelegate,
                                public TNSurveyUICollectionViewCellDelegate,
                                public TNFiltersViewControllerDelegate,
-                               public kit::PopoverPresentationControllerDelegate {
+                               public kit::PopoverPresentationControllerDelegate,
+                               public TNRewardedVideoAppDelegateProtocol,
+                               public TNRewardedVideoOfferAppInstallationDelegateProtocol,
+                               public TNRewardedVideoOfferAppInstallationDelegateProtocolDidInstalledOfferApp,
+                               public PlayVideoForVideoOffer {
  public:
   // Made from the nib of its name in the framework bundle; prefer the factories.
   TNOffersViewController();
@@ -137,6 +147,15 @@ class TNOffersViewController : public kit::ViewController,
   void onCreditsPressed(const std::optional<std::string>& clickURL) override;
   void onAdditonalCreditsPressed(const std::optional<std::string>& clickURL) override;
 
+  // --- video offers ------------------------------------------------------------
+  // Presents a new player for the offer full screen, the wall its delegate;
+  // coming back reloads the list, so a credited view shows its app-install card.
+  void playVideoForVideoOffer(const std::shared_ptr<TNRewardedVideoOffer>& offer) override;
+  // Dismiss in the app-install card and Get in the player: the offer leaves
+  // the list (by identity). Nothing is requested and the offset stays.
+  void didDismissOffer(const std::shared_ptr<TNRewardedVideoOffer>& offer) override;
+  void didInstalledOfferApp(const std::shared_ptr<TNRewardedVideoOffer>& offer) override;
+
   // --- collection view ---------------------------------------------------------
   long numberOfItemsInSection(kit::CollectionView& collectionView, long section) override;
   std::shared_ptr<kit::CollectionViewCell> cellForItemAtIndexPath(kit::CollectionView& collectionView,
@@ -176,6 +195,11 @@ class TNOffersViewController : public kit::ViewController,
                                                     const kit::IndexPath& indexPath);
   std::shared_ptr<kit::CollectionViewCell> offerCell(kit::CollectionView& collectionView,
                                                      const kit::IndexPath& indexPath, long index);
+  // The video cell until the offer's view was credited, then the app-install card.
+  std::shared_ptr<kit::CollectionViewCell> videoOfferCell(kit::CollectionView& collectionView,
+                                                          const kit::IndexPath& indexPath,
+                                                          const std::shared_ptr<TNRewardedVideoOffer>& offer);
+  void removeVideoOffer(const std::shared_ptr<TNRewardedVideoOffer>& offer);
   // Empties both lists and starts a new generation whose requests go out
   // whatever was pending.
   void resetAndReload();

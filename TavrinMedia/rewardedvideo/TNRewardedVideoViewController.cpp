@@ -14,7 +14,6 @@
 #include "kit/ui/Color.h"
 #include "TavrinMedia/client/TavrinRestAPI.h"
 #include "TavrinMedia/common/Utility.h"
-#include "TavrinMedia/common/ViewControllerUtility.h"
 #include "TavrinMedia/model/TNVideo.h"
 #include "TavrinMedia/rewardedvideo/TNVideoPlayerSupport.h"
 
@@ -87,14 +86,15 @@ void TNRewardedVideoViewController::makeRewardedVideo(
 
 TNRewardedVideoViewController::TNRewardedVideoViewController(std::optional<std::string> nibName,
                                                              const kit::Bundle* nibBundle)
-    : kit::ViewController(std::move(nibName), nibBundle ? nibBundle : &kit::Bundle::bundleForClass()) {
+    : VideoPlayerScreen(std::move(nibName), nibBundle ? nibBundle : &kit::Bundle::bundleForClass()) {
   // The framework's classes need no call of the host's.
   registerFrameworkClasses();
 }
 
 void TNRewardedVideoViewController::registerClass(kit::ClassRegistry& registry) {
   using Self = TNRewardedVideoViewController;
-  registry.registerClass<Self>("TNRewardedVideoViewController", "ViewController")
+  auto builder = registry.registerClass<Self>("TNRewardedVideoViewController", "ViewController");
+  builder
       .weakOutlet("bgImage", &Self::bgImage_)
       .weakOutlet("iconImage", &Self::iconImage_)
       .weakOutlet("storeImage", &Self::storeImage_)
@@ -104,24 +104,9 @@ void TNRewardedVideoViewController::registerClass(kit::ClassRegistry& registry) 
       .weakOutlet("reviewCount", &Self::reviewCount_)
       .weakOutlet("timeLeft", &Self::timeLeft_)
       .weakOutlet("activityIndicator", &Self::activityIndicator_)
-      .weakOutlet("star1", &Self::star1_)
-      .weakOutlet("star2", &Self::star2_)
-      .weakOutlet("star3", &Self::star3_)
-      .weakOutlet("star4", &Self::star4_)
-      .weakOutlet("star5", &Self::star5_)
       .action("onGetPressed:", &Self::onGetPressed)
       .action("onClosePressed:", &Self::onClosePressed);
-}
-
-std::shared_ptr<kit::ImageView> TNRewardedVideoViewController::star(int index) const {
-  switch (index) {
-    case 1: return star1_.lock();
-    case 2: return star2_.lock();
-    case 3: return star3_.lock();
-    case 4: return star4_.lock();
-    case 5: return star5_.lock();
-    default: return nullptr;
-  }
+  StarOutlets::registerOutlets(builder, "star", &Self::stars_);
 }
 
 void TNRewardedVideoViewController::presentFrom(kit::ViewController& presenter, const Failure& failure) {
@@ -132,36 +117,14 @@ void TNRewardedVideoViewController::presentFrom(kit::ViewController& presenter, 
   presenter.present(sharedAs<TNRewardedVideoViewController>(), true, nullptr);
 }
 
-void TNRewardedVideoViewController::observe(const char* name, const void* sender,
-                                            void (TNRewardedVideoViewController::*handler)(const kit::Notification&)) {
-  kit::NotificationCenter::defaultCenter().addObserver(weak_from_this(), name, sender,
-                                                       [this, handler](const kit::Notification& n) { (this->*handler)(n); });
-}
-
 void TNRewardedVideoViewController::viewDidLoad() {
   kit::ViewController::viewDidLoad();
-  if (auto get = getButton()) {
-    get->layer().cornerRadius = 4.0;
-    get->layer().borderColor = get->tintColor();
-    get->layer().borderWidth = 1.0;
-  }
+  if (auto get = getButton()) outlineInTint(*get, 4.0);
   if (auto indicator = activityIndicator()) indicator->setHidden(false);
 
   const std::optional<std::string> noAddress;
-  streamPlayer_ = makeStreamPlayer(*view(), videoData_ ? videoData_->videoURL() : noAddress);
+  startStreamPlayer(videoData_ ? videoData_->videoURL() : noAddress);
   if (auto label = timeLeft()) view()->bringSubviewToFront(label);
-
-  // Only this screen's player finishes it: another player's end (the host's
-  // own) must neither end nor credit this one.
-  observe(kit::MoviePlayerPlaybackDidFinishNotification, streamPlayer_.get(),
-          &TNRewardedVideoViewController::moviePlaybackDidFinish);
-  observe(kit::MoviePlayerPlaybackStateDidChangeNotification, nullptr,
-          &TNRewardedVideoViewController::moviePlaybackStateChange);
-  observe(kit::MovieDurationAvailableNotification, streamPlayer_.get(),
-          &TNRewardedVideoViewController::movieDurationAvailable);
-  observe(kit::ApplicationDidEnterBackgroundNotification, nullptr,
-          &TNRewardedVideoViewController::handleEnteredBackground);
-  streamPlayer_->play();
 
   // Through the client, not the shared image cache; a failure (or a body
   // that is no image) leaves the nib's image, and the icon unrounded.
@@ -199,41 +162,18 @@ void TNRewardedVideoViewController::viewDidLoad() {
     if (card) card->setHidden(false);
 }
 
-void TNRewardedVideoViewController::moviePlaybackStateChange(const kit::Notification&) {
-  if (streamPlayer_ && streamPlayer_->playbackState() == kit::MoviePlaybackState::Playing)
-    if (auto indicator = activityIndicator()) indicator->setHidden(true);
-}
-
-void TNRewardedVideoViewController::movieDurationAvailable(const kit::Notification& notification) {
-  if (!isOwnPlayer(notification)) return;
-  kit::NotificationCenter::defaultCenter().removeObserver(weak_from_this(), kit::MovieDurationAvailableNotification);
-  auto self = sharedAs<TNRewardedVideoViewController>();
-  kit::RunLoop::main().postAfter(kCountDownFirstTick, [self] { self->updateCountDownTime(); });
-}
-
-void TNRewardedVideoViewController::updateCountDownTime() {
-  if (!updateCountDownLabel(timeLeft().get(), streamPlayer_.get())) return;
-  auto self = sharedAs<TNRewardedVideoViewController>();
-  kit::RunLoop::main().postAfter(kCountDownPeriod, [self] { self->updateCountDownTime(); });
-}
-
 void TNRewardedVideoViewController::setStarRating(std::uint64_t rating) {
-  tavrin::setStarRating({star(1), star(2), star(3), star(4), star(5)}, rating);
+  tavrin::setStarRating(stars_.views(), rating);
 }
 
 void TNRewardedVideoViewController::moviePlaybackDidFinish(const kit::Notification& notification) {
   if (!isOwnPlayer(notification)) return;
   auto self = sharedAs<TNRewardedVideoViewController>();
   dropPlayer();
-  kit::NotificationCenter::defaultCenter().removeObserver(weak_from_this(),
-                                                          kit::MoviePlayerPlaybackDidFinishNotification);
+  stopObserving(kit::MoviePlayerPlaybackDidFinishNotification);
   // Only a video that played to its end is a view: an error or an exit
   // would otherwise be reported as watched.
-  const auto& info = notification.userInfo;
-  const char* key = kit::MoviePlayerPlaybackDidFinishReasonUserInfoKey;
-  const bool ended = info.is_object() && info.contains(key) && info[key].is_number_integer() &&
-                     info[key].get<int>() == int(kit::MovieFinishReason::PlaybackEnded);
-  if (!ended) {
+  if (!playedToEnd(notification)) {
     sendCredited(false);
     return;
   }
@@ -259,40 +199,21 @@ void TNRewardedVideoViewController::onClosePressed(kit::Object*) {
 void TNRewardedVideoViewController::handleEnteredBackground(const kit::Notification&) {
   auto self = sharedAs<TNRewardedVideoViewController>();
   stopObservingForClose();
-  dismiss(true, [self] { self->dropPlayer(); });
+  dismissDroppingPlayer();
   sendClosed();
 }
 
 void TNRewardedVideoViewController::showFailureAlert() {
-  if (auto indicator = activityIndicator()) indicator->setHidden(true);
-  // Weak: the alert, which the screen presents, keeps its handler.
-  std::weak_ptr<TNRewardedVideoViewController> weak = sharedAs<TNRewardedVideoViewController>();
-  presentOneButtonAlert(*this, "Sorry", "Not Available At This Time. Return to Previous Screen", "Ok", [weak] {
-    auto self = weak.lock();
-    if (!self) return;
-    self->dismiss(true, [self] { self->dropPlayer(); });
-    self->sendClosed();
-    self->sendCredited(false);
+  showNotAvailableAlert([](VideoPlayerScreen& screen) {
+    auto& self = static_cast<TNRewardedVideoViewController&>(screen);
+    self.sendClosed();
+    self.sendCredited(false);
   });
 }
 
-// A sender is only an address: once the player is gone another object may
-// take it.
-bool TNRewardedVideoViewController::isOwnPlayer(const kit::Notification& notification) const {
-  return streamPlayer_ && notification.sender == streamPlayer_.get();
-}
-
 void TNRewardedVideoViewController::stopObservingForClose() {
-  auto& center = kit::NotificationCenter::defaultCenter();
-  center.removeObserver(weak_from_this(), kit::MoviePlayerPlaybackStateDidChangeNotification);
-  center.removeObserver(weak_from_this(), kit::ApplicationDidEnterBackgroundNotification);
-}
-
-void TNRewardedVideoViewController::dropPlayer() {
-  if (!streamPlayer_) return;
-  auto player = std::move(streamPlayer_);
-  streamPlayer_ = nullptr;
-  player->view()->removeFromSuperview();
+  stopObserving(kit::MoviePlayerPlaybackStateDidChangeNotification);
+  stopObserving(kit::ApplicationDidEnterBackgroundNotification);
 }
 
 void TNRewardedVideoViewController::sendCredited(bool credited) {

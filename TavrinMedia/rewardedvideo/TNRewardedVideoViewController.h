@@ -30,6 +30,7 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/ViewController.h"
 #include "TavrinMedia/rewardedvideo/TNRewardedVideoViewControllerDelegate.h"
+#include "TavrinMedia/rewardedvideo/TNVideoPlayerSupport.h"
 
 namespace kit {
 class Bundle;
@@ -41,7 +42,7 @@ namespace tavrin {
 
 class TNVideo;
 
-class TNRewardedVideoViewController : public kit::ViewController {
+class TNRewardedVideoViewController : public VideoPlayerScreen {
  public:
   using Success = std::function<void(std::shared_ptr<TNRewardedVideoViewController>)>;
   using Failure = std::function<void(const std::string& message)>;
@@ -89,14 +90,11 @@ class TNRewardedVideoViewController : public kit::ViewController {
   }
 
   // --- actions and notifications ------------------------------------------------
+  // (The player's state, duration and countdown: VideoPlayerScreen.)
   void onGetPressed(kit::Object* sender);
   void onClosePressed(kit::Object* sender);
-  void moviePlaybackStateChange(const kit::Notification& notification);
-  void movieDurationAvailable(const kit::Notification& notification);
-  void moviePlaybackDidFinish(const kit::Notification& notification);
-  void handleEnteredBackground(const kit::Notification& notification);
-  // One tick of the countdown; schedules the next while seconds are left.
-  void updateCountDownTime();
+  void moviePlaybackDidFinish(const kit::Notification& notification) override;
+  void handleEnteredBackground(const kit::Notification& notification) override;
   void setStarRating(std::uint64_t rating);
   // Nothing calls it: an alert whose Ok closes the screen as the background
   // path does and reports the view not credited.
@@ -105,7 +103,6 @@ class TNRewardedVideoViewController : public kit::ViewController {
   // --- state and outlets -----------------------------------------------------------
   std::shared_ptr<TNRewardedVideoViewControllerDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(std::weak_ptr<TNRewardedVideoViewControllerDelegate> delegate) { delegate_ = std::move(delegate); }
-  const std::shared_ptr<kit::MoviePlayerController>& streamPlayer() const { return streamPlayer_; }
 
   std::shared_ptr<kit::ImageView> bgImage() const { return bgImage_.lock(); }
   std::shared_ptr<kit::ImageView> iconImage() const { return iconImage_.lock(); }
@@ -116,23 +113,23 @@ class TNRewardedVideoViewController : public kit::ViewController {
   std::shared_ptr<kit::Label> reviewCount() const { return reviewCount_.lock(); }
   std::shared_ptr<kit::Label> timeLeft() const { return timeLeft_.lock(); }
   std::shared_ptr<kit::ActivityIndicator> activityIndicator() const { return activityIndicator_.lock(); }
-  std::shared_ptr<kit::ImageView> star(int index) const;  // 1 to 5
+  std::shared_ptr<kit::ImageView> star(int index) const { return stars_.star(index); }  // 1 to 5
+
+ protected:
+  std::shared_ptr<kit::Label> countdownLabel() const override { return timeLeft(); }
+  std::shared_ptr<kit::ActivityIndicator> playerIndicator() const override { return activityIndicator(); }
 
  private:
   static void makeRewardedVideo(std::optional<std::string> pubId, std::optional<std::string> profileId,
                                 std::optional<std::string> subId1, long prodChannel,
                                 std::shared_ptr<TNRewardedVideoViewControllerDelegate> delegate, Success success,
                                 Failure failure);
-  void observe(const char* name, const void* sender, void (TNRewardedVideoViewController::*handler)(const kit::Notification&));
-  bool isOwnPlayer(const kit::Notification& notification) const;
   void stopObservingForClose();
-  void dropPlayer();
   void sendCredited(bool credited);
   void sendClosed();
 
   std::shared_ptr<TNVideo> videoData_;
   std::weak_ptr<TNRewardedVideoViewControllerDelegate> delegate_;
-  std::shared_ptr<kit::MoviePlayerController> streamPlayer_;
 
   std::weak_ptr<kit::ImageView> bgImage_;
   std::weak_ptr<kit::ImageView> iconImage_;
@@ -143,7 +140,7 @@ class TNRewardedVideoViewController : public kit::ViewController {
   std::weak_ptr<kit::Label> reviewCount_;
   std::weak_ptr<kit::Label> timeLeft_;
   std::weak_ptr<kit::ActivityIndicator> activityIndicator_;
-  std::weak_ptr<kit::ImageView> star1_, star2_, star3_, star4_, star5_;
+  StarOutlets stars_;
 };
 
 }  // namespace tavrin

@@ -5,8 +5,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "examples/host/ScreenText.h"
+#include "examples/host/VideoDemo.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/ui/ActivityIndicator.h"
 #include "kit/ui/Application.h"
@@ -31,6 +33,9 @@
 #include "TavrinMedia/offerwall/support/TNSupportViewController.h"
 #include "TavrinMedia/offerwall/TNOfferUICollectionViewCell.h"
 #include "TavrinMedia/offerwall/TNOffersViewController.h"
+#include "TavrinMedia/model/TNRewardedVideoOffer.h"
+#include "TavrinMedia/rewardedvideo/TNRewardedVideoCollectionViewCell.h"
+#include "TavrinMedia/rewardedvideo/TNRewardedVideoOfferViewController.h"
 
 namespace host {
 
@@ -64,11 +69,20 @@ void printScreen(const char* title, const std::shared_ptr<kit::ViewController>& 
   std::cout << "\n" << title << " (" << size.width << " x " << size.height << ")\n" << screenText(*screen->view());
 }
 
-void printRequestsSince(const RequestLog& requests, size_t& seen, const std::string& containing) {
+// The requests received since `seen` whose line holds one of the texts.
+void printRequestsSince(const RequestLog& requests, size_t& seen, const std::vector<std::string>& containing) {
   auto all = requests();
   for (size_t i = seen; i < all.size(); ++i)
-    if (all[i].find(containing) != std::string::npos) std::cout << "  service received: " << all[i] << "\n";
+    for (const auto& text : containing)
+      if (all[i].find(text) != std::string::npos) {
+        std::cout << "  service received: " << all[i] << "\n";
+        break;
+      }
   seen = all.size();
+}
+
+void printRequestsSince(const RequestLog& requests, size_t& seen, const std::string& containing) {
+  printRequestsSince(requests, seen, std::vector<std::string>{containing});
 }
 
 // A view of the screen by the outlet name its nib gives it, as a host
@@ -246,6 +260,55 @@ bool useSupport(const std::shared_ptr<tavrin::TNOffersViewController>& wall, con
   return true;
 }
 
+// The user scrolls down to the first video offer, plays it to its end under
+// the default media engine, and comes back to its row, now an app-install card.
+bool watchVideoOffer(const std::shared_ptr<tavrin::TNOffersViewController>& wall, const RequestLog& requests,
+                     size_t& seen) {
+  auto list = outlet<kit::CollectionView>(wall, "collectionView");
+  std::shared_ptr<tavrin::TNRewardedVideoCollectionViewCell> cell;
+  long item = 0;
+  for (; item < wallRows(wall) && !cell; ++item) {
+    list->scrollToItemAtIndexPath(kit::IndexPath::forItem(item, 0), kit::CollectionViewScrollPosition::Top, false);
+    settle();
+    cell = std::dynamic_pointer_cast<tavrin::TNRewardedVideoCollectionViewCell>(
+        list->cellForItemAtIndexPath(kit::IndexPath::forItem(item, 0)));
+  }
+  if (!cell) {
+    std::cout << "  the wall lists no video offer\n";
+    return false;
+  }
+  --item;
+  printScreen("Offer wall, scrolled to a video offer", wall);
+
+  std::cout << "\nThe user presses " << cell->btnGet()->currentTitle().value_or("") << " of \""
+            << cell->titleLbl()->text() << "\"; the video plays to its end\n";
+  if (!kit::tap(cell->btnGet())) return false;
+  auto player = std::dynamic_pointer_cast<tavrin::TNRewardedVideoOfferViewController>(wall->presentedViewController());
+  if (!player || !waitFor([&] { return player->isViewLoaded(); })) return false;
+  if (!printCountdown(*player, player->lblTimeLeft())) return false;
+  const bool credited = waitFor([&] {
+    return player->videoOffer()->isViewed() || player->presentedViewController() != nullptr;
+  }) && player->videoOffer()->isViewed();
+  settle();
+  printRequestsSince(requests, seen, {"/media/click/", ".mp4", "/media/postback/", "/media/credit/"});
+  if (!credited) {
+    std::cout << "  the view was not credited\n";
+    return false;
+  }
+  printScreen("The video offer's app card", player);
+
+  std::cout << "\nThe user presses Dismiss\n";
+  if (!kit::tap(player->btnDismiss()) || !waitFor([&] { return wall->presentedViewController() == nullptr; }))
+    return false;
+  settle();
+  list->scrollToItemAtIndexPath(kit::IndexPath::forItem(item, 0), kit::CollectionViewScrollPosition::Top, false);
+  settle();
+  printScreen("Offer wall, the video offer's row is now its app-install card", wall);
+  list->setContentOffset({0, 0});
+  settle();
+  return true;
+}
+
 bool showWall(const RequestLog& requests) {
   auto& app = kit::Application::shared();
   auto root = std::make_shared<kit::ViewController>();
@@ -268,6 +331,9 @@ bool showWall(const RequestLog& requests) {
   printScreen("Offer wall, as the user sees it", wall);
   printRequestsSince(requests, seen, "/offers");
   std::cout << "  " << wallRows(wall) << " rows in the list\n";
+
+  std::cout << "\nThe user scrolls down to a video offer\n";
+  if (!watchVideoOffer(wall, requests, seen)) return false;
 
   // Each time the last offer's cell is filled while more pages follow, the
   // wall asks for the next page.

@@ -1,6 +1,5 @@
 #include "examples/host/VideoDemo.h"
 
-#include <optional>
 #include <chrono>
 #include <iostream>
 #include <memory>
@@ -49,6 +48,22 @@ void printRequestsSince(const RequestLog& requests, size_t& seen, const std::str
 
 }  // namespace
 
+bool printCountdown(const tavrin::VideoPlayerScreen& screen, const std::shared_ptr<kit::Label>& label) {
+  if (!label) return false;
+  std::string shown;
+  while (screen.streamPlayer() || shown != "0") {
+    if (!kit::RunLoop::main().runUntil(
+            [&] { return (!label->isHidden() && label->text() != shown) || (!screen.streamPlayer() && shown == "0"); },
+            kDeadline))
+      return false;
+    if (!label->isHidden() && label->text() != shown) {
+      shown = label->text();
+      std::cout << "  countdown: " << shown << "\n";
+    }
+  }
+  return true;
+}
+
 bool runRewardedVideoDemo(const RequestLog& requests) {
   tavrin::registerFrameworkClasses();
   auto& app = kit::Application::shared();
@@ -80,19 +95,7 @@ bool runRewardedVideoDemo(const RequestLog& requests) {
   }
   if (!kit::RunLoop::main().runUntil([&] { return video->isViewLoaded() && video->timeLeft(); }, kDeadline))
     return false;
-  auto label = video->timeLeft();
-  std::string shown;
-  // The countdown as the user reads it, until the player gives way to the card.
-  while (video->streamPlayer() || shown != "0") {
-    if (!kit::RunLoop::main().runUntil(
-            [&] { return (!label->isHidden() && label->text() != shown) || (!video->streamPlayer() && shown == "0"); },
-            kDeadline))
-      return false;
-    if (!label->isHidden() && label->text() != shown) {
-      shown = label->text();
-      std::cout << "  countdown: " << shown << "\n";
-    }
-  }
+  if (!printCountdown(*video, video->timeLeft())) return false;
   if (!kit::RunLoop::main().runUntil([&] { return videoHost->messages > 0; }, kDeadline)) return false;
   printRequestsSince(requests, seen, "/media/");
   kit::runPendingTasks();

@@ -23,20 +23,18 @@
 #include "TavrinMedia/offerwall/TNOfferTimeCompletedView.h"
 #include "TavrinMedia/offerwall/TNOfferUICollectionViewCell.h"
 #include "TavrinMedia/offerwall/TNSeperateCellCollectionViewCell.h"
+#include "tests/support/CellTestSupport.h"
 #include "tests/support/ScreenHelper.h"
 
 namespace tavrin {
 namespace {
 
 using kit::ControlState;
-
-template <class Cell>
-std::shared_ptr<Cell> loadCell() {
-  registerFrameworkClasses();
-  kit::settings::clear("KIT_RESOURCE_DIR");
-  auto nib = kit::Nib::nibWithNibName(Cell::identifier(), kit::Bundle::bundleForClass());
-  return nib ? nib->template instantiateFirstAs<Cell>() : nullptr;
-}
+using testing::ButtonLook;
+using testing::CellOnScreen;
+using testing::loadCell;
+using testing::lookOf;
+using testing::profileWith;
 
 // What every cell shares, read through one shape so the tables below can
 // treat the three alike.
@@ -130,46 +128,12 @@ TEST(OfferCellsTest, EachCellComesFromTheNibOfItsClassNameWithEveryOutletAndRoun
 
 // --- colours ----------------------------------------------------------------
 
-struct ButtonLook {
-  kit::Color titleNormal, titleHighlighted;
-  std::optional<kit::Color> backgroundNormal, backgroundHighlighted;
-  bool operator==(const ButtonLook&) const = default;
-};
-
-std::optional<kit::Color> backgroundOf(const kit::Button& button, ControlState state) {
-  auto image = button.backgroundImageForState(state);
-  return image ? image->colorAt(0, 0) : std::nullopt;
-}
-
-ButtonLook lookOf(const kit::Button& button) {
-  return {button.titleColorForState(ControlState::Normal), button.titleColorForState(ControlState::Highlighted),
-          backgroundOf(button, ControlState::Normal), backgroundOf(button, ControlState::Highlighted)};
-}
-
-std::shared_ptr<TNProfile> profileWith(std::shared_ptr<TNColorCustomization> colors) {
-  auto profile = std::make_shared<TNProfile>();
-  profile->setColorCustomization(std::move(colors));
-  return profile;
-}
-
-const kit::Color kName = *colorFromHex("#112233");
-const kit::Color kTextStatic = *colorFromHex("#445566");
-const kit::Color kTextOnPress = *colorFromHex("#778899");
-const kit::Color kBGStatic = *colorFromHex("#AA1020");
-const kit::Color kBGOnPress = *colorFromHex("#30C040");
-
-std::shared_ptr<TNColorCustomization> fullCustomization() {
-  auto colors = std::make_shared<TNColorCustomization>();
-  colors->setOwOfferNameText(kName);
-  colors->setOwCreditBtnTextStatic(kTextStatic);
-  colors->setOwCreditBtnTextOnPress(kTextOnPress);
-  colors->setOwCreditBtnBGStatic(kBGStatic);
-  colors->setOwCreditBtnBGOnPress(kBGOnPress);
-  // Keys that belong to other screens must not leak into the cells.
-  colors->setOwBGColor(*colorFromHex("#010101"));
-  colors->setHeaderTextColor(*colorFromHex("#020202"));
-  return colors;
-}
+const kit::Color& kName = testing::kCellName;
+const kit::Color& kTextStatic = testing::kCreditTextStatic;
+const kit::Color& kTextOnPress = testing::kCreditTextOnPress;
+const kit::Color& kBGStatic = testing::kCreditBGStatic;
+const kit::Color& kBGOnPress = testing::kCreditBGOnPress;
+using testing::cellCustomization;
 
 TEST(OfferCellsTest, ColoursChangeNothingWithoutACustomization) {
   for (auto& cell : everyCell()) {
@@ -197,7 +161,7 @@ TEST(OfferCellsTest, ACustomizationColoursTheNameAndTheCreditsButtonInEveryState
     const auto containerBackground = cell.container->backgroundColor();
 
     cell.customize(profileWith(nullptr).get());  // a first fill without colours does not block a later one
-    cell.customize(profileWith(fullCustomization()).get());
+    cell.customize(profileWith(cellCustomization()).get());
 
     EXPECT_EQ(lookOf(*cell.creditsBtn), (ButtonLook{kTextStatic, kTextOnPress, kBGStatic, kBGOnPress}));
     for (const auto& label : cell.nameColoured) EXPECT_EQ(label->textColor(), kName) << label->nibOutletName();
@@ -243,21 +207,6 @@ std::shared_ptr<TNOffer> offerWithClickURL(const std::string& url) {
   offer->setClickURL(url);
   return offer;
 }
-
-// A screen that shows one cell at the top, as the wall's first row would.
-class CellOnScreen {
- public:
-  explicit CellOnScreen(const std::shared_ptr<kit::View>& cell) {
-    auto root = std::make_shared<kit::ViewController>();
-    screen_.showRoot(root);
-    root->view()->addSubview(cell);
-    screen_.pump();
-  }
-  bool tap(const std::shared_ptr<kit::View>& view) { return screen_.tap(view); }
-
- private:
-  testing::ScreenHelper screen_;
-};
 
 TEST(OfferCellsTest, TheOfferCellsButtonSendsTheClickAddressOfTheOfferSetLast) {
   auto cell = loadCell<TNOfferUICollectionViewCell>();

@@ -23,12 +23,7 @@ namespace {
 class RewardedVideoViewControllerTest : public RewardedVideoTest {};
 
 std::vector<std::string> starImages(const TNRewardedVideoViewController& video) {
-  std::vector<std::string> names;
-  for (int i = 1; i <= 5; ++i) {
-    auto star = video.star(i);
-    names.push_back(star && star->image() && star->image()->name() ? *star->image()->name() : "none");
-  }
-  return names;
+  return starNames([&](int i) { return video.star(i); });
 }
 
 // --- set-up ------------------------------------------------------------------------------
@@ -451,17 +446,7 @@ TEST_F(RewardedVideoViewControllerTest, TheFailureAlertsOkClosesAndReportsNoCred
   ASSERT_TRUE(video);
   ScreenHelper screen;
   presentScreen(screen, video);
-  std::weak_ptr<kit::TestMediaEngine::Playback> play = playback();
-  video->showFailureAlert();
-  EXPECT_TRUE(video->activityIndicator()->isHidden());
-  ASSERT_TRUE(screen.pumpUntil([&] { return screen.presentedAlert() != nullptr; }));
-  auto alert = screen.presentedAlert();
-  EXPECT_EQ(alert->title(), "Sorry");
-  EXPECT_EQ(alert->message(), "Not Available At This Time. Return to Previous Screen");
-  ASSERT_TRUE(screen.tapAlertAction("Ok"));
-  EXPECT_TRUE(screen.pumpUntil([&] { return root->presentedViewController() == nullptr; }));
-  EXPECT_EQ(video->streamPlayer(), nullptr);
-  EXPECT_TRUE(play.expired());
+  expectSorryAlertClosesDroppingThePlayer(screen, *video);
   EXPECT_EQ(host->messages, (std::vector<std::string>{"onCloseVideoVCPressed", "onUserNotCredited"}));
 }
 
