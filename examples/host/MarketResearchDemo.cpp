@@ -222,11 +222,17 @@ bool answerAndSubmit(const TNMarketResearchViewController& flow, const RequestLo
   return true;
 }
 
+// A plain root controller for the window, as a host app's own screen.
+std::shared_ptr<kit::ViewController> newRoot() {
+  auto root = std::make_shared<kit::ViewController>();
+  kit::Application::shared().keyWindow()->setRootViewController(root);
+  letFade();
+  return root;
+}
+
 bool walkFlow(const RequestLog& requests) {
   auto& app = kit::Application::shared();
-  auto root = std::make_shared<kit::ViewController>();
-  app.keyWindow()->setRootViewController(root);
-  letFade();
+  auto root = newRoot();
 
   std::cout << "\nMarket research, stand-alone (publisher 1001, profile 3003, user " << kUser << ")\n";
   auto host = std::make_shared<FlowHost>();
@@ -301,10 +307,7 @@ bool walkFlow(const RequestLog& requests) {
 // on: the wall shows the survey-profile card, whose button opens the
 // questionnaire inside the wall; at its end the wall lists the surveys.
 bool walkFromTheWall(const RequestLog& requests) {
-  auto& app = kit::Application::shared();
-  auto root = std::make_shared<kit::ViewController>();
-  app.keyWindow()->setRootViewController(root);
-  letFade();
+  auto root = newRoot();
 
   std::cout << "\nMarket research inside the offer wall (publisher 1001, ad wall 2002, user " << kWallUser << ")\n";
   auto host = std::make_shared<WallHost>();
