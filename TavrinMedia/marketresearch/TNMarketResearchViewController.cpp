@@ -92,6 +92,14 @@ void removeWithItsConstraints(const std::shared_ptr<kit::View>& view) {
 
 }  // namespace
 
+void removeEmbeddedChild(kit::ViewController& child) {
+  // The parent may hold the last reference.
+  auto keep = child.sharedAs<kit::ViewController>();
+  child.willMoveToParentViewController(nullptr);
+  if (auto own = child.viewIfLoaded()) removeWithItsConstraints(own);
+  child.removeFromParentViewController();
+}
+
 TNMarketResearchViewController::TNMarketResearchViewController(std::optional<std::string> nibName,
                                                                const kit::Bundle* nibBundle)
     : kit::ViewController(std::move(nibName), nibBundle ? nibBundle : &kit::Bundle::bundleForClass()) {
@@ -233,11 +241,7 @@ void TNMarketResearchViewController::loadView(std::size_t index, bool animated) 
         screenView->setAlpha(1);
       },
       [leaving = leaving_](bool) {
-        for (const auto& gone : *leaving) {
-          gone->willMoveToParentViewController(nullptr);
-          if (auto goneView = gone->viewIfLoaded()) removeWithItsConstraints(goneView);
-          gone->removeFromParentViewController();
-        }
+        for (const auto& gone : *leaving) removeEmbeddedChild(*gone);
         leaving->clear();
       });
 }
@@ -348,11 +352,7 @@ void TNMarketResearchViewController::endFlow() {
   sharedProfile().reset();
   if (auto wall = std::dynamic_pointer_cast<TNOffersViewController>(parentViewController())) {
     wall->refreshSurveysAndOffers();
-    // Hold on to this flow until it is out of the wall.
-    auto self = sharedAs<TNMarketResearchViewController>();
-    willMoveToParentViewController(nullptr);
-    if (auto own = viewIfLoaded()) own->removeFromSuperview();
-    removeFromParentViewController();
+    removeEmbeddedChild(*this);
     return;
   }
   loadView(kSurveyListIndex, true);

@@ -60,6 +60,11 @@ class TNMarketResearchVCDelegate {
   virtual void onCloseMarketResearchVCPressed() = 0;
 };
 
+// Takes an embedded child out of its parent: will-move to none, its view off
+// the parent's view together with the constraints that tie it there, then
+// out of the parent's children.
+void removeEmbeddedChild(kit::ViewController& child);
+
 class TNMarketResearchViewController : public kit::ViewController, public TNProfileQuestionsDelegate {
  public:
   // Made from the nib of its name in the framework bundle; prefer the factories.

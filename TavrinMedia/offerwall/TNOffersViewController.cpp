@@ -496,11 +496,40 @@ void TNOffersViewController::popoverPresentationControllerDidDismissPopover(kit:
   if (supportVC_) supportVC_->setLoadedInPopover(false);
 }
 
-// Market research inside the wall comes later.
-void TNOffersViewController::onAdditonalCreditsPressed(const std::optional<std::string>&) {}
-
 void TNOffersViewController::onCreditsPressed(const std::optional<std::string>& clickURL) {
   if (clickURL) kit::Application::shared().openURL(*clickURL);
+}
+
+// --- market research inside the wall ---------------------------------------------
+
+void TNOffersViewController::onAdditonalCreditsPressed(const std::optional<std::string>&) {
+  // The factory makes the ad wall id the client's profile id; the product id
+  // stays the wall's, so the flow's profile requests name the ad wall.
+  marketResearchVC_ = TNMarketResearchViewController::newMarketResearchForPublisherId(
+      publishID_.value_or(""), adwallID_.value_or(""), subID_.value_or(""), sharedAs<TNOffersViewController>());
+  addChildViewController(marketResearchVC_);
+  auto own = view();
+  auto flowView = marketResearchVC_->view();
+  own->addSubview(flowView);
+  flowView->setFrame(own->frame());
+  const kit::LayoutConstraint::ViewMap views{{"marketResearch", flowView}};
+  kit::LayoutConstraint::activateConstraints(
+      kit::LayoutConstraint::constraintsWithVisualFormat("V:|-0-[marketResearch]-0-|", views));
+  kit::LayoutConstraint::activateConstraints(
+      kit::LayoutConstraint::constraintsWithVisualFormat("H:|-0-[marketResearch]-0-|", views));
+  marketResearchVC_->didMoveToParentViewController(this);
+}
+
+void TNOffersViewController::onCloseMarketResearchVCPressed() {
+  kit::log("onCloseMarketResearchVCPressed");
+  // On the verification screen the flow's end has taken it out already.
+  if (marketResearchVC_ && marketResearchVC_->parentViewController().get() == this)
+    removeEmbeddedChild(*marketResearchVC_);
+}
+
+bool TNOffersViewController::shouldAutorotate() const {
+  const auto& children = childViewControllers();
+  return children.empty() || !children.front()->isKindOf<TNMarketResearchViewController>();
 }
 
 void TNOffersViewController::appplicationBecomeActive(const kit::Notification&) {

@@ -6,6 +6,8 @@
 // whether profile surveys show, and the publisher's colours. The header's
 // support and filter buttons open their screens as panels sliding in under
 // the header (popovers on the pad); the filters' Save reloads from the start.
+// The card's button embeds the market-research questionnaire over the whole
+// wall; its end reloads the wall, which then lists the user's surveys.
 // A video offer keeps its place among the offers in a video cell, plays in
 // the video-offer player, and once its view is credited shows as an
 // app-install card until the user dismisses it or takes the app.
@@ -30,6 +32,7 @@
 #include "kit/ui/PopoverPresentationController.h"
 #include "kit/ui/ViewController.h"
 #include "TavrinMedia/common/ReplyBinding.h"
+#include "TavrinMedia/marketresearch/TNMarketResearchViewController.h"
 #include "TavrinMedia/marketresearch/TNSurveyCollectionViewCell.h"
 #include "TavrinMedia/offerwall/OfferWallRows.h"
 #include "TavrinMedia/offerwall/TNFiltersViewController.h"
@@ -77,6 +80,7 @@ class TNOffersViewController : public kit::ViewController,
                                public TNSurveyUICollectionViewCellDelegate,
                                public TNFiltersViewControllerDelegate,
                                public kit::PopoverPresentationControllerDelegate,
+                               public TNMarketResearchVCDelegate,
                                public TNRewardedVideoAppDelegateProtocol,
                                public TNRewardedVideoOfferAppInstallationDelegateProtocol,
                                public TNRewardedVideoOfferAppInstallationDelegateProtocolDidInstalledOfferApp,
@@ -122,7 +126,8 @@ class TNOffersViewController : public kit::ViewController,
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
   kit::StatusBarStyle preferredStatusBarStyle() const override { return kit::StatusBarStyle::LightContent; }
-  bool shouldAutorotate() const override { return true; }
+  // No while the embedded questionnaire is the first child: it stays in portrait.
+  bool shouldAutorotate() const override;
   void viewWillTransitionToSize(kit::Size size) override;
 
   // --- actions of the nib ------------------------------------------------------
@@ -145,7 +150,14 @@ class TNOffersViewController : public kit::ViewController,
   // --- cells ----------------------------------------------------------------
   // Opens the offer's or survey's click address.
   void onCreditsPressed(const std::optional<std::string>& clickURL) override;
+
+  // --- market research inside the wall -----------------------------------------
+  // The card's button: a new flow (the wall's ids, the wall as delegate)
+  // covers the whole wall, header included, at once. The argument is unused.
   void onAdditonalCreditsPressed(const std::optional<std::string>& clickURL) override;
+  // The flow's Close: takes the flow out unless it already left (its end on
+  // the verification screen); the wall shows as it was, nothing is reloaded.
+  void onCloseMarketResearchVCPressed() override;
 
   // --- video offers ------------------------------------------------------------
   // Presents a new player for the offer full screen, the wall its delegate;
@@ -240,6 +252,8 @@ class TNOffersViewController : public kit::ViewController,
   std::shared_ptr<TNFiltersViewController> filterVC_;
   WallPanel supportPanel_;
   WallPanel filtersPanel_;
+  // The flow embedded last; kept after it has gone, until the next opening.
+  std::shared_ptr<TNMarketResearchViewController> marketResearchVC_;
 };
 
 }  // namespace tavrin

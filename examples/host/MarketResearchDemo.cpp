@@ -35,6 +35,8 @@
 #include "TavrinMedia/marketresearch/TNSurveyListViewController.h"
 #include "TavrinMedia/marketresearch/TNSurveyProfile.h"
 #include "TavrinMedia/marketresearch/TNVerifyEmailViewController.h"
+#include "TavrinMedia/offerwall/TNOffersViewController.h"
+#include "TavrinMedia/offerwall/TNSeperateCellCollectionViewCell.h"
 
 namespace host {
 
@@ -44,8 +46,10 @@ using namespace std::chrono_literals;
 using tavrin::TNMarketResearchViewController;
 constexpr auto kDeadline = 30s;
 
-// A user the stand-in knows no profile for, so that creating one succeeds.
+// Users the stand-in knows no profile for, so that creating one succeeds:
+// one for the flow on its own, one for the flow inside the offer wall.
 constexpr const char* kUser = "noprofile-demo-user";
+constexpr const char* kWallUser = "noprofile-wall-user";
 
 bool waitFor(const std::function<bool()>& done) {
   if (done()) return true;
@@ -170,11 +174,65 @@ bool pressNext(const TNMarketResearchViewController& flow) {
   return true;
 }
 
+// From the screen shown through the e-mail question: each question answered
+// and its Next pressed, then the submission's outcome and the body that the
+// service received; true once the verification screen shows.
+bool answerAndSubmit(const TNMarketResearchViewController& flow, const RequestLog& requests,
+                     const std::string& address) {
+  const auto first = flow.visibleChildVC() ? flow.visibleChildVC()->index() : 0;
+  for (std::size_t index = first; index <= 18; ++index) {
+    auto shown = flow.visibleChildVC();
+    if (!shown || shown->index() != index) {
+      std::cout << "  expected screen " << index << "\n";
+      return false;
+    }
+    printHeadings(flow);
+    if (index == 18) break;
+    if (!answer(shown) || !pressNext(flow)) return false;
+  }
+
+  auto email = std::dynamic_pointer_cast<tavrin::TNEnterEmailViewController>(flow.visibleChildVC());
+  if (!email || !kit::typeText(email->email(), address)) return false;
+  std::cout << "  the user types " << email->email()->text() << " and presses Next\n";
+  const size_t seen = requests().size();
+  // The submission screen sends the profile as it appears.
+  if (!kit::tap(email->nextBtn())) return false;
+  printHeadings(flow);
+  auto process = std::dynamic_pointer_cast<tavrin::TNProcessProfileViewController>(flow.visibleChildVC());
+  const bool created = waitFor([&] {
+    return (flow.visibleChildVC() && flow.visibleChildVC()->index() == 20) ||
+           (process && !process->retryBtn()->isHidden());
+  });
+  letFade();
+  if (!created || flow.visibleChildVC()->index() != 20) {
+    std::cout << "  submission: " << (process ? process->failureText()->text() : "no answer") << "\n";
+    return false;
+  }
+  std::cout << "  submission: the profile was created\n";
+  // The body as one line: "METHOD path\n    body: {…}" from the request log.
+  auto all = requests();
+  for (size_t i = seen; i < all.size(); ++i) {
+    if (all[i].find("/user-profile/") == std::string::npos) continue;
+    const auto cut = all[i].find("\n    body: ");
+    std::cout << "  service received: " << all[i].substr(0, cut) << "\n";
+    if (cut == std::string::npos) continue;
+    const auto body = nlohmann::json::parse(all[i].substr(cut + 11), nullptr, false);
+    std::cout << "    body: " << (body.is_discarded() ? all[i].substr(cut + 11) : body.dump()) << "\n";
+  }
+  return true;
+}
+
+// A plain root controller for the window, as a host app's own screen.
+std::shared_ptr<kit::ViewController> newRoot() {
+  auto root = std::make_shared<kit::ViewController>();
+  kit::Application::shared().keyWindow()->setRootViewController(root);
+  letFade();
+  return root;
+}
+
 bool walkFlow(const RequestLog& requests) {
   auto& app = kit::Application::shared();
-  auto root = std::make_shared<kit::ViewController>();
-  app.keyWindow()->setRootViewController(root);
-  letFade();
+  auto root = newRoot();
 
   std::cout << "\nMarket research, stand-alone (publisher 1001, profile 3003, user " << kUser << ")\n";
   auto host = std::make_shared<FlowHost>();
@@ -196,45 +254,7 @@ bool walkFlow(const RequestLog& requests) {
   }
   std::cout << "The survey list found no profile and hands over (showQuestions)\n";
   letFade();
-  for (std::size_t index = 0; index <= 18; ++index) {
-    auto shown = flow->visibleChildVC();
-    if (!shown || shown->index() != index) {
-      std::cout << "  expected screen " << index << "\n";
-      return false;
-    }
-    printHeadings(*flow);
-    if (index == 18) break;
-    if (!answer(shown) || !pressNext(*flow)) return false;
-  }
-
-  auto email = std::dynamic_pointer_cast<tavrin::TNEnterEmailViewController>(flow->visibleChildVC());
-  if (!email || !kit::typeText(email->email(), "ann.lee@example.com")) return false;
-  std::cout << "  the user types " << email->email()->text() << " and presses Next\n";
-  const size_t seen = requests().size();
-  // The submission screen sends the profile as it appears.
-  if (!kit::tap(email->nextBtn())) return false;
-  printHeadings(*flow);
-  auto process = std::dynamic_pointer_cast<tavrin::TNProcessProfileViewController>(flow->visibleChildVC());
-  const bool created = waitFor([&] {
-    return (flow->visibleChildVC() && flow->visibleChildVC()->index() == 20) ||
-           (process && !process->retryBtn()->isHidden());
-  });
-  letFade();
-  if (!created || flow->visibleChildVC()->index() != 20) {
-    std::cout << "  submission: " << (process ? process->failureText()->text() : "no answer") << "\n";
-    return false;
-  }
-  std::cout << "  submission: the profile was created\n";
-  // The body as one line: "METHOD path\n    body: {…}" from the request log.
-  auto all = requests();
-  for (size_t i = seen; i < all.size(); ++i) {
-    if (all[i].find("/user-profile/") == std::string::npos) continue;
-    const auto cut = all[i].find("\n    body: ");
-    std::cout << "  service received: " << all[i].substr(0, cut) << "\n";
-    if (cut == std::string::npos) continue;
-    const auto body = nlohmann::json::parse(all[i].substr(cut + 11), nullptr, false);
-    std::cout << "    body: " << (body.is_discarded() ? all[i].substr(cut + 11) : body.dump()) << "\n";
-  }
+  if (!answerAndSubmit(*flow, requests, "ann.lee@example.com")) return false;
   printHeadings(*flow);
 
   auto verify = std::dynamic_pointer_cast<tavrin::TNVerifyEmailViewController>(flow->visibleChildVC());
@@ -283,11 +303,67 @@ bool walkFlow(const RequestLog& requests) {
   return waitFor([&] { return root->presentedViewController() == nullptr; });
 }
 
+// Another new user, on the offer wall of a publisher with profile surveys
+// on: the wall shows the survey-profile card, whose button opens the
+// questionnaire inside the wall; at its end the wall lists the surveys.
+bool walkFromTheWall(const RequestLog& requests) {
+  auto root = newRoot();
+
+  std::cout << "\nMarket research inside the offer wall (publisher 1001, ad wall 2002, user " << kWallUser << ")\n";
+  auto host = std::make_shared<WallHost>();
+  auto wall = tavrin::TNOffersViewController::newOffersWallForPublisherId("1001", "2002", kWallUser, host);
+  size_t seen = requests().size();
+  bool presented = false;
+  root->present(wall, true, [&] { presented = true; });
+  if (!waitFor([&] { return presented && !wallIsBusy(wall) && wallRows(wall) > 0; })) {
+    std::cout << "  the offer wall did not fill\n";
+    return false;
+  }
+  letFade();
+  printRequestsSince(requests, seen, "/surveys.json");
+  std::cout << "  the service knows no survey profile for the user: the wall shows its card\n";
+  printScreen("Offer wall, the survey-profile card on top", wall);
+
+  std::shared_ptr<tavrin::TNSeperateCellCollectionViewCell> card;
+  for (const auto& cell : outlet<kit::CollectionView>(wall, "collectionView")->visibleCells())
+    if (auto found = std::dynamic_pointer_cast<tavrin::TNSeperateCellCollectionViewCell>(cell)) card = found;
+  if (!card) {
+    std::cout << "  no survey-profile card\n";
+    return false;
+  }
+  std::cout << "\nThe user presses " << card->creditsBtn()->currentTitle().value_or("") << " on the card\n";
+  if (!press(card->creditsBtn(), "the card's button")) return false;
+  letFade();
+  auto flow = childPanel<TNMarketResearchViewController>(wall);
+  if (!flow) return false;
+  printScreen("The questionnaire over the whole wall", flow);
+  if (!answerAndSubmit(*flow, requests, "ann.wall@example.com")) return false;
+  printHeadings(*flow);
+  if (auto verify = std::dynamic_pointer_cast<tavrin::TNVerifyEmailViewController>(flow->visibleChildVC()))
+    std::cout << "  the note shows the address as " << verify->starredEmail() << "\n";
+
+  std::cout << "The user presses Continue on the verification screen\n";
+  seen = requests().size();
+  if (!pressNext(*flow)) return false;
+  // The flow has left the wall and the wall reloads its surveys and offers.
+  if (!waitFor([&] { return wall->childViewControllers().empty() && !wallIsBusy(wall) && wallRows(wall) > 0; })) {
+    std::cout << "  the wall did not reload\n";
+    return false;
+  }
+  letFade();
+  printRequestsSince(requests, seen, "/surveys.json");
+  printScreen("Offer wall, the user's surveys in place of the card", wall);
+
+  std::cout << "\nThe user presses Close\n";
+  if (!press(outlet(wall->view(), "closeBtn"), "Close")) return false;
+  return waitFor([&] { return root->presentedViewController() == nullptr; });
+}
+
 }  // namespace
 
 bool runMarketResearchDemo(const RequestLog& requests) {
   tavrin::registerFrameworkClasses();
-  return walkFlow(requests);
+  return walkFlow(requests) && walkFromTheWall(requests);
 }
 
 }  // namespace host

@@ -55,71 +55,6 @@ void settle() {
   kit::Application::shared().keyWindow()->layoutIfNeeded();
 }
 
-// The host app's side of the wall: close dismisses it.
-class WallHost : public tavrin::TNOffersViewControllerDelegate {
- public:
-  void onCloseOffersVCPressed() override {
-    std::cout << "  host: the user closed the offer wall\n";
-    if (auto root = kit::Application::shared().keyWindow()->rootViewController()) root->dismiss(false, nullptr);
-  }
-};
-
-void printScreen(const char* title, const std::shared_ptr<kit::ViewController>& screen) {
-  auto size = kit::Application::shared().windowSize();
-  std::cout << "\n" << title << " (" << size.width << " x " << size.height << ")\n" << screenText(*screen->view());
-}
-
-// The requests received since `seen` whose line holds one of the texts.
-void printRequestsSince(const RequestLog& requests, size_t& seen, const std::vector<std::string>& containing) {
-  auto all = requests();
-  for (size_t i = seen; i < all.size(); ++i)
-    for (const auto& text : containing)
-      if (all[i].find(text) != std::string::npos) {
-        std::cout << "  service received: " << all[i] << "\n";
-        break;
-      }
-  seen = all.size();
-}
-
-void printRequestsSince(const RequestLog& requests, size_t& seen, const std::string& containing) {
-  printRequestsSince(requests, seen, std::vector<std::string>{containing});
-}
-
-// A view of the screen by the outlet name its nib gives it, as a host
-// reaches into a screen it did not write.
-template <class T = kit::View>
-std::shared_ptr<T> outlet(const std::shared_ptr<kit::View>& root, const std::string& name) {
-  if (!root) return nullptr;
-  if (root->nibOutletName() == name) return std::dynamic_pointer_cast<T>(root);
-  for (const auto& child : root->subviews())
-    if (auto found = outlet<T>(child, name)) return found;
-  return nullptr;
-}
-
-template <class T>
-std::shared_ptr<T> outlet(const std::shared_ptr<kit::ViewController>& screen, const std::string& name) {
-  return outlet<T>(screen->view(), name);
-}
-
-// The panel that the wall shows as its child, if any.
-template <class T>
-std::shared_ptr<T> childPanel(const std::shared_ptr<tavrin::TNOffersViewController>& wall) {
-  for (const auto& child : wall->childViewControllers())
-    if (auto panel = std::dynamic_pointer_cast<T>(child)) return panel;
-  return nullptr;
-}
-
-// The wall waits for a reply while its indicator spins.
-bool wallIsBusy(const std::shared_ptr<tavrin::TNOffersViewController>& wall) {
-  auto spinner = outlet<kit::ActivityIndicator>(wall, "activityIndicator");
-  return spinner && spinner->isAnimating();
-}
-
-long wallRows(const std::shared_ptr<tavrin::TNOffersViewController>& wall) {
-  auto list = outlet<kit::CollectionView>(wall, "collectionView");
-  return list ? list->numberOfItemsInSection(0) : 0;
-}
-
 // The wall's header, then the open panel over the list.
 void printPanel(const char* title, const std::shared_ptr<tavrin::TNOffersViewController>& wall,
                 const std::shared_ptr<kit::ViewController>& panel) {
@@ -379,6 +314,41 @@ bool showWall(const RequestLog& requests) {
 }
 
 }  // namespace
+
+void WallHost::onCloseOffersVCPressed() {
+  std::cout << "  host: the user closed the offer wall\n";
+  if (auto root = kit::Application::shared().keyWindow()->rootViewController()) root->dismiss(false, nullptr);
+}
+
+bool wallIsBusy(const std::shared_ptr<tavrin::TNOffersViewController>& wall) {
+  auto spinner = outlet<kit::ActivityIndicator>(wall, "activityIndicator");
+  return spinner && spinner->isAnimating();
+}
+
+long wallRows(const std::shared_ptr<tavrin::TNOffersViewController>& wall) {
+  auto list = outlet<kit::CollectionView>(wall, "collectionView");
+  return list ? list->numberOfItemsInSection(0) : 0;
+}
+
+void printScreen(const char* title, const std::shared_ptr<kit::ViewController>& screen) {
+  auto size = kit::Application::shared().windowSize();
+  std::cout << "\n" << title << " (" << size.width << " x " << size.height << ")\n" << screenText(*screen->view());
+}
+
+void printRequestsSince(const RequestLog& requests, size_t& seen, const std::vector<std::string>& containing) {
+  auto all = requests();
+  for (size_t i = seen; i < all.size(); ++i)
+    for (const auto& text : containing)
+      if (all[i].find(text) != std::string::npos) {
+        std::cout << "  service received: " << all[i] << "\n";
+        break;
+      }
+  seen = all.size();
+}
+
+void printRequestsSince(const RequestLog& requests, size_t& seen, const std::string& containing) {
+  printRequestsSince(requests, seen, std::vector<std::string>{containing});
+}
 
 bool runScreensDemo(const RequestLog& requests) {
   tavrin::registerFrameworkClasses();

@@ -39,13 +39,6 @@ class VideoHost : public tavrin::TNRewardedVideoViewControllerDelegate,
   }
 };
 
-void printRequestsSince(const RequestLog& requests, size_t& seen, const std::string& containing) {
-  auto all = requests();
-  for (size_t i = seen; i < all.size(); ++i)
-    if (all[i].find(containing) != std::string::npos) std::cout << "  service received: " << all[i] << "\n";
-  seen = all.size();
-}
-
 }  // namespace
 
 bool printCountdown(const tavrin::VideoPlayerScreen& screen, const std::shared_ptr<kit::Label>& label) {

@@ -5,6 +5,7 @@
 // Close, and the one profile that every flow shares.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -17,8 +18,11 @@
 #include "kit/ui/TextField.h"
 #include "TavrinMedia/marketresearch/TNAnswersViewController.h"
 #include "TavrinMedia/marketresearch/TNEnterEmailViewController.h"
+#include "TavrinMedia/marketresearch/TNSurveyCollectionViewCell.h"
 #include "TavrinMedia/marketresearch/TNSurveyProfile.h"
+#include "TavrinMedia/marketresearch/TNVerifyEmailViewController.h"
 #include "tests/marketresearch/FlowTestSupport.h"
+#include "tests/marketresearch/QuestionnaireWalk.h"
 
 namespace tavrin {
 namespace {
@@ -498,6 +502,54 @@ TEST_F(MarketResearchFlowTest, TwoFlowsShareOneProfile) {
   shown->configureVCForIndex(8, pets);
   EXPECT_EQ(pets->selectedIndices(), (std::vector<IndexPath>{row(1), row(3)}));
   EXPECT_EQ(gender->profile(), pets->profile());
+}
+
+// --- end to end ---------------------------------------------------------------------------------------------------
+
+TEST_F(MarketResearchFlowTest, ANewUserGoesFromTheListsNotFoundThroughTheQuestionnaireToTheListWithSurveys) {
+  testing::ScreenHelper screen;
+  const std::string user = "noprofile-whole-way";
+  const std::string surveys = std::string("/v1/publisher/") + kPub + "/user-profile/10/" + kProfileId + "/" + user +
+                              "/surveys.json";
+  // The list's request ends in not found and it hands over to the questionnaire.
+  auto flow = showFlow(screen, user);
+  ASSERT_EQ(service().requestsTo(surveys).size(), 1u);
+  ASSERT_EQ(visibleClass(*flow), "TNGetStartedViewController");
+
+  ASSERT_TRUE(testing::walkQuestionnaire(screen, *flow, "whole.way@example.com"));
+  EXPECT_EQ(headings(*flow), "Fill Out Your Survey Profile | ");
+  ASSERT_TRUE(screen.pumpUntil([&] { return visibleIndex(*flow) == 20; })) << screen.dump();
+  settle(screen);
+  const auto created = service().requestsTo(profilePath(user));
+  ASSERT_EQ(created.size(), 1u);
+  const auto body = nlohmann::json::parse(created[0].body, nullptr, false);
+  EXPECT_EQ(body.value("email", ""), "whole.way@example.com");
+  EXPECT_EQ(body.value("first_name", ""), "Ann");
+  EXPECT_EQ(body.value("country", ""), "US");
+  EXPECT_EQ(body.value("dob", ""), "1988-04-12");
+
+  // Verification, with the address starred; Next ends the questionnaire.
+  EXPECT_EQ(headings(*flow), "Verify Your Email | ");
+  auto verify = std::dynamic_pointer_cast<TNVerifyEmailViewController>(flow->visibleChildVC());
+  ASSERT_TRUE(verify);
+  EXPECT_NE(verify->lblEmailNote()->text().find("whol*****@example.com"), std::string::npos);
+  ASSERT_TRUE(tapButton(screen, verify->nextBtn()));
+  settle(screen);
+  EXPECT_EQ(visibleClass(*flow), "TNSurveyListViewController");
+  EXPECT_EQ(headings(*flow), "Choose From Available Surveys | ");
+  auto list = std::dynamic_pointer_cast<TNSurveyListViewController>(flow->visibleChildVC());
+  ASSERT_TRUE(list);
+  ASSERT_TRUE(screen.pumpUntil([&] { return !list->activityIndicator()->isAnimating(); }));
+  screen.pump();
+  // The user's surveys now, top to bottom.
+  auto cells = list->collectionView()->visibleCells();
+  std::sort(cells.begin(), cells.end(), [](const auto& a, const auto& b) { return a->frame().origin.y < b->frame().origin.y; });
+  std::vector<std::string> names;
+  for (const auto& cell : cells)
+    if (auto survey = std::dynamic_pointer_cast<TNSurveyCollectionViewCell>(cell)) names.push_back(survey->nameLabel()->text());
+  EXPECT_EQ(names, (std::vector<std::string>{"Shopping habits", "Your morning routine", "Streaming services", "Travel plans"}));
+  EXPECT_TRUE(list->noSurveysLabel()->isHidden());
+  EXPECT_EQ(service().requestsTo(surveys).size(), 2u);
 }
 
 }  // namespace

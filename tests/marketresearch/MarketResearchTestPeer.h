@@ -1,6 +1,7 @@
 #pragma once
 // Test access to the market-research flow's process-wide survey profile:
-// tests start from none and read the one the flow holds.
+// tests start from none, read the one the flow holds, or give it answers as
+// an earlier flow would have.
 #include <memory>
 
 #include "TavrinMedia/marketresearch/TNMarketResearchViewController.h"
@@ -13,6 +14,8 @@ class TNMarketResearchViewControllerTestPeer {
   // The profile every flow shares; none before a flow needs one and after its end.
   static std::shared_ptr<TNSurveyProfile> sharedProfile() { return TNMarketResearchViewController::sharedProfile(); }
   static void resetSharedProfileForTesting() { TNMarketResearchViewController::sharedProfile().reset(); }
+  // The shared profile as an earlier flow left it, made when there is none.
+  static std::shared_ptr<TNSurveyProfile> ensureSharedProfile() { return TNMarketResearchViewController::ensureProfile(); }
 };
 
 }  // namespace tavrin

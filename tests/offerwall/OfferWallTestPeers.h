@@ -46,6 +46,7 @@ class TNOffersViewControllerTestPeer {
   // Replies that came for lists emptied after they were asked for.
   std::uint64_t repliesDropped() const { return wall_.generation_.dropped(); }
 
+  const std::shared_ptr<TNMarketResearchViewController>& marketResearchVC() const { return wall_.marketResearchVC_; }
   const std::shared_ptr<TNSupportViewController>& supportVC() const { return wall_.supportVC_; }
   const std::shared_ptr<TNFiltersViewController>& filterVC() const { return wall_.filterVC_; }
   bool isSupportViewOpen() const { return wall_.supportPanel_.isOpen(); }
