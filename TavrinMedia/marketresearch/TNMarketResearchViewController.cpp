@@ -78,25 +78,13 @@ nlohmann::json readTable(const std::string& name, bool list) {
   return std::move(*table);
 }
 
-// The constraints that tie a screen's view to the flow's go with the view
-// (kit leaves them on the view that holds them).
-void removeWithItsConstraints(const std::shared_ptr<kit::View>& view) {
-  if (auto holder = view->superview()) {
-    std::vector<std::shared_ptr<kit::LayoutConstraint>> ties;
-    for (const auto& constraint : holder->constraints())
-      if (constraint->firstItem() == view || constraint->secondItem() == view) ties.push_back(constraint);
-    holder->removeConstraints(ties);
-  }
-  view->removeFromSuperview();
-}
-
 }  // namespace
 
 void removeEmbeddedChild(kit::ViewController& child) {
   // The parent may hold the last reference.
   auto keep = child.sharedAs<kit::ViewController>();
   child.willMoveToParentViewController(nullptr);
-  if (auto own = child.viewIfLoaded()) removeWithItsConstraints(own);
+  if (auto own = child.viewIfLoaded()) own->removeFromSuperview();  // its ties to the parent's view go too
   child.removeFromParentViewController();
 }
 

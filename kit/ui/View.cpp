@@ -220,6 +220,16 @@ void View::removeFromSuperview() {
   willMoveToSuperview(nullptr);
   if (oldWindow) notifyWillMoveToWindow(*this, nullptr);
   super->willRemoveSubview(this);
+  // As on the platform: constraints that tie the view or its subviews to
+  // the views it leaves go with it; those within the moved tree stay.
+  for (auto holder = super; holder; holder = holder->superview()) {
+    std::vector<std::shared_ptr<LayoutConstraint>> ties;
+    for (const auto& constraint : holder->constraints()) {
+      auto reaches = [this](const std::shared_ptr<View>& item) { return item && item->isDescendantOfView(this); };
+      if (reaches(constraint->firstItem()) || reaches(constraint->secondItem())) ties.push_back(constraint);
+    }
+    holder->removeConstraints(ties);
+  }
   auto it = std::find_if(super->subviews_.begin(), super->subviews_.end(),
                          [this](const std::shared_ptr<View>& v) { return v.get() == this; });
   if (it != super->subviews_.end()) super->subviews_.erase(it);

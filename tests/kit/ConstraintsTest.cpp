@@ -352,16 +352,44 @@ TEST_F(ConstraintsTest, TheViewOwnsItsConstraintsSoAWeakOutletStaysValid) {
   EXPECT_TRUE(outlet.expired());
 }
 
-TEST_F(ConstraintsTest, ARemovedOrDeadItemIsSkipped) {
-  auto left = relate(panel, LayoutAttribute::Leading, wall, LayoutAttribute::Leading, 1, 50);
-  left->setActive(true);
+// Removing a view takes the constraints that tie it or its subviews to the
+// views it leaves; those within the moved tree stay with it.
+TEST_F(ConstraintsTest, ARemovedViewTakesItsTiesToTheOutsideWithIt) {
+  auto inner = std::make_shared<kit::View>();
+  panel->addSubview(inner);
+  auto sibling = std::make_shared<kit::View>();
+  wall->addSubview(sibling);
+  auto pinned = relate(panel, LayoutAttribute::Leading, wall, LayoutAttribute::Leading, 1, 50);
+  auto toSibling = relate(panel, LayoutAttribute::Top, sibling, LayoutAttribute::Top, 1, 0);
+  auto within = relate(inner, LayoutAttribute::Top, panel, LayoutAttribute::Top, 1, 4);
+  auto own = fixed(panel, LayoutAttribute::Width, 10);
+  auto other = fixed(sibling, LayoutAttribute::Width, 20);
+  LayoutConstraint::activateConstraints({pinned, toSibling, within, own, other});
+
   panel->removeFromSuperview();
-  wall->setNeedsLayout();
-  wall->layoutIfNeeded();  // the constraint names a view that left: nothing moves, nothing breaks
-  EXPECT_EQ(panel->frame().origin.x, 1);
-  panel.reset();
-  wall->setNeedsLayout();
+  EXPECT_FALSE(pinned->isActive());
+  EXPECT_FALSE(toSibling->isActive());
+  EXPECT_TRUE(within->isActive());
+  EXPECT_TRUE(own->isActive());
+  EXPECT_TRUE(other->isActive());
+  ASSERT_EQ(wall->constraints().size(), 0u);
   wall->layoutIfNeeded();
+  EXPECT_EQ(panel->frame().origin.x, 1);  // nothing holds it to the wall any more
+
+  // Removing a subview only: the ties it had inside the tree go.
+  inner->removeFromSuperview();
+  EXPECT_FALSE(within->isActive());
+  EXPECT_TRUE(own->isActive());
+}
+
+// Added by hand, a constraint may outlive a view it names.
+TEST_F(ConstraintsTest, ADeadItemIsSkipped) {
+  auto stranger = std::make_shared<kit::View>();
+  wall->addConstraint(relate(panel, LayoutAttribute::Leading, stranger, LayoutAttribute::Leading, 1, 50));
+  stranger.reset();
+  wall->setNeedsLayout();
+  wall->layoutIfNeeded();  // nothing moves, nothing breaks
+  EXPECT_EQ(panel->frame().origin.x, 1);
 }
 
 // A cell of two wrapping labels in a vertical chain, as a question-and-answer row.
