@@ -32,6 +32,7 @@
 #include "kit/ui/ViewController.h"
 #include "TavrinMedia/marketresearch/TNProfileBaseViewController.h"
 #include "TavrinMedia/marketresearch/TNProfileQuestionsDelegate.h"
+#include "TavrinMedia/TavrinMediaExport.h"
 
 namespace kit {
 class Bundle;
@@ -53,14 +54,14 @@ inline constexpr long kSuccessViewIndex = 20;  // e-mail verification
 inline constexpr long kHeaderHeight = 90;      // points
 
 // The host app's receiver of the flow's one message.
-class TNMarketResearchVCDelegate {
+class TAVRIN_EXPORT TNMarketResearchVCDelegate {
  public:
   virtual ~TNMarketResearchVCDelegate() = default;
   // The user pressed Close; the host dismisses or removes the flow.
   virtual void onCloseMarketResearchVCPressed() = 0;
 };
 
-class TNMarketResearchViewController : public kit::ViewController, public TNProfileQuestionsDelegate {
+class TAVRIN_EXPORT TNMarketResearchViewController : public kit::ViewController, public TNProfileQuestionsDelegate {
  public:
   // Made from the nib of its name in the framework bundle; prefer the factories.
   explicit TNMarketResearchViewController(

@@ -33,6 +33,7 @@
 #include "TavrinMedia/offerwall/TNOfferUICollectionViewCell.h"
 #include "TavrinMedia/offerwall/TNSeperateCellCollectionViewCell.h"
 #include "TavrinMedia/offerwall/WallPanel.h"
+#include "TavrinMedia/TavrinMediaExport.h"
 
 namespace kit {
 class ClassRegistry;
@@ -53,13 +54,13 @@ class TNOffersViewControllerTestPeer;
 }
 
 // The host app's receiver of the wall's one message.
-class TNOffersViewControllerDelegate {
+class TAVRIN_EXPORT TNOffersViewControllerDelegate {
  public:
   virtual ~TNOffersViewControllerDelegate() = default;
   virtual void onCloseOffersVCPressed() = 0;
 };
 
-class TNOffersViewController : public kit::ViewController,
+class TAVRIN_EXPORT TNOffersViewController : public kit::ViewController,
                                public kit::CollectionViewDataSource,
                                public kit::CollectionViewDelegate,
                                public kit::CollectionViewSizeForItem,

@@ -30,6 +30,7 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/ViewController.h"
 #include "TavrinMedia/rewardedvideo/TNRewardedVideoViewControllerDelegate.h"
+#include "TavrinMedia/TavrinMediaExport.h"
 
 namespace kit {
 class Bundle;
@@ -41,7 +42,7 @@ namespace tavrin {
 
 class TNVideo;
 
-class TNRewardedVideoViewController : public kit::ViewController {
+class TAVRIN_EXPORT TNRewardedVideoViewController : public kit::ViewController {
  public:
   using Success = std::function<void(std::shared_ptr<TNRewardedVideoViewController>)>;
   using Failure = std::function<void(const std::string& message)>;
