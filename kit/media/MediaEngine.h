@@ -5,8 +5,8 @@
 //
 // Two engines: DefaultMediaEngine, real (fetches the address with kit's URL
 // loading, reads the movie with libavformat, plays for its duration on the
-// run loop's clock), and TestMediaEngine (kit/media/TestMediaEngine.h),
-// whose playbacks a test drives by hand.
+// run loop's clock), and TestMediaEngine (kit/media/TestMediaEngine.h, in
+// kit_testing), whose playbacks a test drives by hand.
 //
 // Threading: MediaEngine::current()/setCurrent() from any thread; a playback
 // and its events live on the main thread only.
