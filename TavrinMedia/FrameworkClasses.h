@@ -9,9 +9,10 @@
 //
 // Threading: main thread only (the registry is); concurrent first calls
 // still register once.
+#include "TavrinMedia/TavrinMediaExport.h"
 
 namespace tavrin {
 
-void registerFrameworkClasses();
+TAVRIN_EXPORT void registerFrameworkClasses();
 
 }  // namespace tavrin

@@ -23,11 +23,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "TavrinMedia/TavrinMediaExport.h"
+
 namespace tavrin {
 
 class TNTransaction;
 
-class TavrinMediaWrapper {
+class TAVRIN_EXPORT TavrinMediaWrapper {
  public:
   TavrinMediaWrapper() = delete;
 

@@ -24,6 +24,8 @@
 
 #include "kit/foundation/NoDestructor.h"
 #include "kit/foundation/OperationQueue.h"
+#include "TavrinMedia/TavrinMediaExport.h"
+#include "TavrinMedia/TavrinMediaVersion.h"
 
 namespace kit {
 class Image;
@@ -47,27 +49,23 @@ inline constexpr const char* SpecialOfferId = "115518";
 inline constexpr const char* keySpecialOfferPresent = "isSpecialOfferPresent";
 inline constexpr const char* keySpecialOfferCurrencyCount = "specialOfferCurrencyCount";
 
-inline constexpr double TavrinMediaVersionNumber = 2.3;
-inline constexpr const char* TavrinMediaVersionString =
-    "@(#)PROGRAM:TavrinMedia  PROJECT:TavrinMedia-2.3.4\n";
-
 // The service host without scheme (setting TAVRIN_SERVICE_HOST); the first
 // slot of every service path but the campaign's.
-std::string BASE_URL();
+TAVRIN_EXPORT std::string BASE_URL();
 // The overall deadline of a request to the service, from the setting
 // TAVRIN_REQUEST_DEADLINE_SECONDS (default 120): a reply still incomplete
 // then takes the request's failure callback. Images and media have none.
 inline constexpr double kDefaultRequestDeadlineSeconds = 120;
-double requestDeadlineSeconds();
+TAVRIN_EXPORT double requestDeadlineSeconds();
 // The host of the rewarded-video campaign (setting TAVRIN_VIDEO_HOST).
-std::string videoHost();
+TAVRIN_EXPORT std::string videoHost();
 // The service's web page for publishers (setting TAVRIN_PUBLISHERS_PAGE).
-std::string publishersPage();
+TAVRIN_EXPORT std::string publishersPage();
 
 // Query values in the order they are written.
 using QueryItems = std::vector<std::pair<std::string, std::string>>;
 
-class TavrinRestAPI {
+class TAVRIN_EXPORT TavrinRestAPI {
  public:
   using Callback = std::function<void()>;
   using Failure = std::function<void()>;

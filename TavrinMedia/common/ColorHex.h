@@ -7,6 +7,7 @@
 #include <string>
 
 #include "kit/ui/Color.h"
+#include "TavrinMedia/TavrinMediaExport.h"
 
 namespace tavrin {
 
@@ -15,6 +16,6 @@ namespace tavrin {
 // digits up to the first non-hex character, saturating at 32 bits). Its low
 // three bytes are red, green and blue of an opaque colour. None when there
 // is no text or no hex digit.
-std::optional<kit::Color> colorFromHex(const std::optional<std::string>& text);
+TAVRIN_EXPORT std::optional<kit::Color> colorFromHex(const std::optional<std::string>& text);
 
 }  // namespace tavrin

@@ -22,6 +22,7 @@
 #include "kit/foundation/URL.h"
 #include "kit/ui/Image.h"
 #include "kit/ui/ImageView.h"
+#include "TavrinMedia/TavrinMediaExport.h"
 
 namespace tavrin {
 
@@ -33,15 +34,15 @@ inline constexpr size_t kDefaultImageCacheBytes = size_t{64} << 20;
 
 // The process's image cache, keyed by an address's absolute text; made on
 // first use and never destroyed.
-kit::Cache<kit::Image>& sharedImageCache();
+TAVRIN_EXPORT kit::Cache<kit::Image>& sharedImageCache();
 // The process's image queue, at the platform's default concurrency; made on
 // first use and never destroyed.
-kit::OperationQueue& sharedOperationQueue();
+TAVRIN_EXPORT kit::OperationQueue& sharedOperationQueue();
 
 // One image view's load of one address. It holds its view until it has
 // ended (or was cancelled before it began), and gives that hold up in a
 // main-queue task, so the view is never released off the main thread.
-class ImageDownloadOperation : public kit::Operation,
+class TAVRIN_EXPORT ImageDownloadOperation : public kit::Operation,
                                public std::enable_shared_from_this<ImageDownloadOperation> {
  public:
   ImageDownloadOperation(std::shared_ptr<kit::ImageView> view, kit::URL url);
@@ -69,15 +70,15 @@ class ImageDownloadOperation : public kit::Operation,
 };
 
 // The view's current load, or none.
-std::shared_ptr<ImageDownloadOperation> downloadOperation(const kit::ImageView& view);
-void setDownloadOperation(kit::ImageView& view, std::shared_ptr<ImageDownloadOperation> operation);
+TAVRIN_EXPORT std::shared_ptr<ImageDownloadOperation> downloadOperation(const kit::ImageView& view);
+TAVRIN_EXPORT void setDownloadOperation(kit::ImageView& view, std::shared_ptr<ImageDownloadOperation> operation);
 
 // Cancels the view's current load; then shows the cached image of the
 // address at once, or starts a new load of it. An absent address loads
 // nothing.
-void setImageWithURL(const std::shared_ptr<kit::ImageView>& view, const std::optional<kit::URL>& url);
+TAVRIN_EXPORT void setImageWithURL(const std::shared_ptr<kit::ImageView>& view, const std::optional<kit::URL>& url);
 // The same with the address as the service sent it; text that is no usable
 // address counts as absent.
-void setImageWithURL(const std::shared_ptr<kit::ImageView>& view, const std::string& text);
+TAVRIN_EXPORT void setImageWithURL(const std::shared_ptr<kit::ImageView>& view, const std::string& text);
 
 }  // namespace tavrin

@@ -16,9 +16,11 @@
 #include <memory>
 #include <utility>
 
+#include "TavrinMedia/TavrinMediaExport.h"
+
 namespace tavrin {
 
-class ReplyGeneration {
+class TAVRIN_EXPORT ReplyGeneration {
  public:
   std::uint64_t current() const { return current_; }
   // Replies bound before this call are dropped from now on.

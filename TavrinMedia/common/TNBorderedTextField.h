@@ -7,10 +7,11 @@
 
 #include "kit/ui/GraphicsContext.h"
 #include "kit/ui/TextField.h"
+#include "TavrinMedia/TavrinMediaExport.h"
 
 namespace tavrin {
 
-class TNBorderedTextField : public kit::TextField {
+class TAVRIN_EXPORT TNBorderedTextField : public kit::TextField {
  public:
   using kit::TextField::TextField;
   std::string className() const override { return "TNBorderedTextField"; }

@@ -8,15 +8,16 @@
 
 #include "kit/ui/GraphicsContext.h"
 #include "kit/ui/View.h"
+#include "TavrinMedia/TavrinMediaExport.h"
 
 namespace tavrin {
 
 // Strokes a line along the top and one along the bottom of `rect`, in one
 // pass, 2 points wide and centred on the edge, so 1 point lies inside.
 // Shared by the bordered view and the bordered text field.
-void strokeTopAndBottomBorder(const kit::Rect& rect, kit::GraphicsContext& context);
+TAVRIN_EXPORT void strokeTopAndBottomBorder(const kit::Rect& rect, kit::GraphicsContext& context);
 
-class TNBorderedUIView : public kit::View {
+class TAVRIN_EXPORT TNBorderedUIView : public kit::View {
  public:
   using kit::View::View;
   std::string className() const override { return "TNBorderedUIView"; }

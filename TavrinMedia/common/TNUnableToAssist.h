@@ -5,10 +5,11 @@
 #include <string>
 
 #include "kit/ui/View.h"
+#include "TavrinMedia/TavrinMediaExport.h"
 
 namespace tavrin {
 
-class TNUnableToAssist : public kit::View {
+class TAVRIN_EXPORT TNUnableToAssist : public kit::View {
  public:
   using kit::View::View;
   std::string className() const override { return "TNUnableToAssist"; }

@@ -10,9 +10,11 @@
 #include <optional>
 #include <string>
 
+#include "TavrinMedia/TavrinMediaExport.h"
+
 namespace tavrin {
 
-class Utility {
+class TAVRIN_EXPORT Utility {
  public:
   Utility() = delete;
 

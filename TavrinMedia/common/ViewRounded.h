@@ -6,14 +6,15 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/Color.h"
 #include "kit/ui/View.h"
+#include "TavrinMedia/TavrinMediaExport.h"
 
 namespace tavrin {
 
 // Sets the layer's corner radius and a clear border colour; nothing else
 // (no clipping, no border width).
-void makeRoundedCorner(kit::View& view, double radius);
+TAVRIN_EXPORT void makeRoundedCorner(kit::View& view, double radius);
 
 // The button's background image for the state becomes a 1×1 image of the colour.
-void setBackgroundColor(kit::Button& button, const kit::Color& color, kit::ControlState state);
+TAVRIN_EXPORT void setBackgroundColor(kit::Button& button, const kit::Color& color, kit::ControlState state);
 
 }  // namespace tavrin

@@ -22,10 +22,11 @@
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/TextField.h"
 #include "TavrinMedia/marketresearch/TNProfileBaseViewController.h"
+#include "TavrinMedia/TavrinMediaExport.h"
 
 namespace tavrin {
 
-class ProfileFormViewController : public TNProfileBaseViewController,
+class TAVRIN_EXPORT ProfileFormViewController : public TNProfileBaseViewController,
                                   public kit::TextFieldDelegate,
                                   public kit::TextFieldShouldReturn,
                                   public kit::ScrollViewDelegate,

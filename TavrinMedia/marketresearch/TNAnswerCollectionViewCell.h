@@ -13,6 +13,7 @@
 #include "kit/ui/CollectionViewCell.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
+#include "TavrinMedia/TavrinMediaExport.h"
 
 namespace kit {
 class ClassRegistry;
@@ -20,7 +21,7 @@ class ClassRegistry;
 
 namespace tavrin {
 
-class TNAnswerCollectionViewCell : public kit::CollectionViewCell {
+class TAVRIN_EXPORT TNAnswerCollectionViewCell : public kit::CollectionViewCell {
  public:
   using kit::CollectionViewCell::CollectionViewCell;
   std::string className() const override { return "TNAnswerCollectionViewCell"; }

@@ -13,6 +13,7 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/CollectionReusableView.h"
 #include "kit/ui/Label.h"
+#include "TavrinMedia/TavrinMediaExport.h"
 
 namespace kit {
 class ClassRegistry;
@@ -22,7 +23,7 @@ namespace tavrin {
 
 class TNBorderedUIView;
 
-class TNAnswerCollectionViewFooter : public kit::CollectionReusableView {
+class TAVRIN_EXPORT TNAnswerCollectionViewFooter : public kit::CollectionReusableView {
  public:
   using kit::CollectionReusableView::CollectionReusableView;
   std::string className() const override { return "TNAnswerCollectionViewFooter"; }

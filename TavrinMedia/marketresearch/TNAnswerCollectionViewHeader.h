@@ -7,6 +7,7 @@
 
 #include "kit/ui/CollectionReusableView.h"
 #include "kit/ui/Label.h"
+#include "TavrinMedia/TavrinMediaExport.h"
 
 namespace kit {
 class ClassRegistry;
@@ -14,7 +15,7 @@ class ClassRegistry;
 
 namespace tavrin {
 
-class TNAnswerCollectionViewHeader : public kit::CollectionReusableView {
+class TAVRIN_EXPORT TNAnswerCollectionViewHeader : public kit::CollectionReusableView {
  public:
   using kit::CollectionReusableView::CollectionReusableView;
   std::string className() const override { return "TNAnswerCollectionViewHeader"; }

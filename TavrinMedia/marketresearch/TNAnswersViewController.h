@@ -37,10 +37,11 @@
 #include "kit/ui/Label.h"
 #include "TavrinMedia/common/TNBorderedUIView.h"
 #include "TavrinMedia/marketresearch/TNProfileBaseViewController.h"
+#include "TavrinMedia/TavrinMediaExport.h"
 
 namespace tavrin {
 
-class TNAnswersViewController : public TNProfileBaseViewController,
+class TAVRIN_EXPORT TNAnswersViewController : public TNProfileBaseViewController,
                                 public kit::CollectionViewDataSource,
                                 public kit::CollectionViewSupplementaryElement,
                                 public kit::CollectionViewDelegate,

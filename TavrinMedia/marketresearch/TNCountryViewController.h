@@ -23,10 +23,11 @@
 #include "kit/ui/TableView.h"
 #include "kit/ui/TextField.h"
 #include "TavrinMedia/marketresearch/TNProfileBaseViewController.h"
+#include "TavrinMedia/TavrinMediaExport.h"
 
 namespace tavrin {
 
-class TNCountryViewController : public TNProfileBaseViewController,
+class TAVRIN_EXPORT TNCountryViewController : public TNProfileBaseViewController,
                                 public kit::TextFieldDelegate,
                                 public kit::TextFieldShouldReturn,
                                 public kit::TextFieldDidBeginEditing,

@@ -8,10 +8,11 @@
 #include <string>
 
 #include "TavrinMedia/marketresearch/TNProfileBaseViewController.h"
+#include "TavrinMedia/TavrinMediaExport.h"
 
 namespace tavrin {
 
-class TNCreateProfileViewController : public TNProfileBaseViewController {
+class TAVRIN_EXPORT TNCreateProfileViewController : public TNProfileBaseViewController {
  public:
   explicit TNCreateProfileViewController(
       std::optional<std::string> nibName = std::string("TNCreateProfileViewController"),

@@ -19,10 +19,11 @@
 #include "kit/ui/DatePicker.h"
 #include "kit/ui/Label.h"
 #include "TavrinMedia/marketresearch/TNProfileBaseViewController.h"
+#include "TavrinMedia/TavrinMediaExport.h"
 
 namespace tavrin {
 
-class TNDateOfBirthViewController : public TNProfileBaseViewController {
+class TAVRIN_EXPORT TNDateOfBirthViewController : public TNProfileBaseViewController {
  public:
   static constexpr double kPickerFadeDuration = 0.2;
   // Whole years from the picked date to now must be more than this.
@@ -62,7 +63,7 @@ class TNDateOfBirthViewController : public TNProfileBaseViewController {
   friend class TNDateOfBirthViewControllerTestPeer;
   // The present moment the age is counted to; a test fixes it (none: the
   // system clock).
-  static std::optional<kit::Date>& fixedNowForTesting();
+  TAVRIN_NO_EXPORT static std::optional<kit::Date>& fixedNowForTesting();
 
   std::weak_ptr<kit::Label> questionLabel_;
   std::weak_ptr<kit::View> datePickerView_;

@@ -11,10 +11,11 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
 #include "TavrinMedia/marketresearch/TNProfileBaseViewController.h"
+#include "TavrinMedia/TavrinMediaExport.h"
 
 namespace tavrin {
 
-class TNEmailVerficationRequiredViewController : public TNProfileBaseViewController {
+class TAVRIN_EXPORT TNEmailVerficationRequiredViewController : public TNProfileBaseViewController {
  public:
   explicit TNEmailVerficationRequiredViewController(std::optional<std::string> nibName = std::string("TNEmailVerficationRequiredViewController"),
       const kit::Bundle* nibBundle = nullptr);

@@ -11,10 +11,11 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/TextField.h"
 #include "TavrinMedia/marketresearch/TNProfileBaseViewController.h"
+#include "TavrinMedia/TavrinMediaExport.h"
 
 namespace tavrin {
 
-class TNEnterEmailViewController : public TNProfileBaseViewController,
+class TAVRIN_EXPORT TNEnterEmailViewController : public TNProfileBaseViewController,
                                    public kit::TextFieldDelegate,
                                    public kit::TextFieldShouldReturn {
  public:

@@ -7,10 +7,11 @@
 #include <string>
 
 #include "TavrinMedia/marketresearch/TNProfileBaseViewController.h"
+#include "TavrinMedia/TavrinMediaExport.h"
 
 namespace tavrin {
 
-class TNGetStartedViewController : public TNProfileBaseViewController {
+class TAVRIN_EXPORT TNGetStartedViewController : public TNProfileBaseViewController {
  public:
   explicit TNGetStartedViewController(std::optional<std::string> nibName = std::string("TNGetStartedViewController"),
                                       const kit::Bundle* nibBundle = nullptr);

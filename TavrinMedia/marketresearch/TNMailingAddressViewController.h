@@ -12,10 +12,11 @@
 
 #include "kit/ui/TextField.h"
 #include "TavrinMedia/marketresearch/ProfileFormViewController.h"
+#include "TavrinMedia/TavrinMediaExport.h"
 
 namespace tavrin {
 
-class TNMailingAddressViewController : public ProfileFormViewController {
+class TAVRIN_EXPORT TNMailingAddressViewController : public ProfileFormViewController {
  public:
   explicit TNMailingAddressViewController(
       std::optional<std::string> nibName = std::string("TNMailingAddressViewController"),

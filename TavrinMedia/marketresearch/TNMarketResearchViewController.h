@@ -32,6 +32,7 @@
 #include "kit/ui/ViewController.h"
 #include "TavrinMedia/marketresearch/TNProfileBaseViewController.h"
 #include "TavrinMedia/marketresearch/TNProfileQuestionsDelegate.h"
+#include "TavrinMedia/TavrinMediaExport.h"
 
 namespace kit {
 class Bundle;
@@ -53,7 +54,7 @@ inline constexpr long kSuccessViewIndex = 20;  // e-mail verification
 inline constexpr long kHeaderHeight = 90;      // points
 
 // The host app's receiver of the flow's one message.
-class TNMarketResearchVCDelegate {
+class TAVRIN_EXPORT TNMarketResearchVCDelegate {
  public:
   virtual ~TNMarketResearchVCDelegate() = default;
   // The user pressed Close; the host dismisses or removes the flow.
@@ -63,9 +64,9 @@ class TNMarketResearchVCDelegate {
 // Takes an embedded child out of its parent: will-move to none, its view off
 // the parent's view together with the constraints that tie it there, then
 // out of the parent's children.
-void removeEmbeddedChild(kit::ViewController& child);
+TAVRIN_NO_EXPORT void removeEmbeddedChild(kit::ViewController& child);
 
-class TNMarketResearchViewController : public kit::ViewController, public TNProfileQuestionsDelegate {
+class TAVRIN_EXPORT TNMarketResearchViewController : public kit::ViewController, public TNProfileQuestionsDelegate {
  public:
   // Made from the nib of its name in the framework bundle; prefer the factories.
   explicit TNMarketResearchViewController(

@@ -12,10 +12,11 @@
 
 #include "kit/ui/TextField.h"
 #include "TavrinMedia/marketresearch/ProfileFormViewController.h"
+#include "TavrinMedia/TavrinMediaExport.h"
 
 namespace tavrin {
 
-class TNNameViewController : public ProfileFormViewController {
+class TAVRIN_EXPORT TNNameViewController : public ProfileFormViewController {
  public:
   explicit TNNameViewController(std::optional<std::string> nibName = std::string("TNNameViewController"),
                                 const kit::Bundle* nibBundle = nullptr);

@@ -16,6 +16,7 @@
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "TavrinMedia/marketresearch/TNProfileBaseViewController.h"
+#include "TavrinMedia/TavrinMediaExport.h"
 
 namespace tavrin {
 
@@ -23,7 +24,7 @@ namespace tavrin {
 inline constexpr const char* RETRY = "Retry";
 inline constexpr const char* GO_BACK = "Go Back";
 
-class TNProcessProfileViewController : public TNProfileBaseViewController {
+class TAVRIN_EXPORT TNProcessProfileViewController : public TNProfileBaseViewController {
  public:
   explicit TNProcessProfileViewController(
       std::optional<std::string> nibName = std::string("TNProcessProfileViewController"),

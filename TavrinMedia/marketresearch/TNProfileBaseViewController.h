@@ -22,6 +22,7 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/ViewController.h"
 #include "TavrinMedia/marketresearch/TNProfileQuestionsDelegate.h"
+#include "TavrinMedia/TavrinMediaExport.h"
 
 namespace kit {
 class Bundle;
@@ -32,7 +33,7 @@ namespace tavrin {
 
 class TNSurveyProfile;
 
-class TNProfileBaseViewController : public kit::ViewController {
+class TAVRIN_EXPORT TNProfileBaseViewController : public kit::ViewController {
  public:
   // A nib of the framework's bundle (the framework's bundle when none is given).
   explicit TNProfileBaseViewController(std::optional<std::string> nibName = std::nullopt,

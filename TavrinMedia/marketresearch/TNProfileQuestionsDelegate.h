@@ -10,10 +10,11 @@
 #include <vector>
 
 #include "kit/ui/IndexPath.h"
+#include "TavrinMedia/TavrinMediaExport.h"
 
 namespace tavrin {
 
-class TNProfileQuestionsDelegate {
+class TAVRIN_EXPORT TNProfileQuestionsDelegate {
  public:
   virtual ~TNProfileQuestionsDelegate() = default;
   // A single-choice screen's answer, stored under the profile key.

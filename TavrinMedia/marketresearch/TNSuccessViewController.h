@@ -7,10 +7,11 @@
 #include <string>
 
 #include "TavrinMedia/marketresearch/TNProfileBaseViewController.h"
+#include "TavrinMedia/TavrinMediaExport.h"
 
 namespace tavrin {
 
-class TNSuccessViewController : public TNProfileBaseViewController {
+class TAVRIN_EXPORT TNSuccessViewController : public TNProfileBaseViewController {
  public:
   explicit TNSuccessViewController(std::optional<std::string> nibName = std::string("TNSuccessViewController"),
                                       const kit::Bundle* nibBundle = nullptr);

@@ -15,6 +15,7 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/CollectionViewCell.h"
 #include "kit/ui/Label.h"
+#include "TavrinMedia/TavrinMediaExport.h"
 
 namespace kit {
 class ClassRegistry;
@@ -24,14 +25,14 @@ namespace tavrin {
 
 class TNProfile;
 
-class TNSurveyUICollectionViewCellDelegate {
+class TAVRIN_EXPORT TNSurveyUICollectionViewCellDelegate {
  public:
   virtual ~TNSurveyUICollectionViewCellDelegate() = default;
   // The survey's click address; absent when the cell was never given one.
   virtual void onCreditsPressed(const std::optional<std::string>& clickURL) = 0;
 };
 
-class TNSurveyCollectionViewCell : public kit::CollectionViewCell {
+class TAVRIN_EXPORT TNSurveyCollectionViewCell : public kit::CollectionViewCell {
  public:
   using kit::CollectionViewCell::CollectionViewCell;
   std::string className() const override { return "TNSurveyCollectionViewCell"; }

@@ -16,12 +16,13 @@
 #include "kit/ui/Label.h"
 #include "TavrinMedia/marketresearch/TNProfileBaseViewController.h"
 #include "TavrinMedia/marketresearch/TNSurveyCollectionViewCell.h"
+#include "TavrinMedia/TavrinMediaExport.h"
 
 namespace tavrin {
 
 class TNSurvey;
 
-class TNSurveyListViewController : public TNProfileBaseViewController,
+class TAVRIN_EXPORT TNSurveyListViewController : public TNProfileBaseViewController,
                                    public kit::CollectionViewDataSource,
                                    public kit::CollectionViewDelegate,
                                    public kit::CollectionViewSizeForItem,

@@ -23,10 +23,11 @@
 
 #include "kit/foundation/Dates.h"
 #include "kit/ui/IndexPath.h"
+#include "TavrinMedia/TavrinMediaExport.h"
 
 namespace tavrin {
 
-class TNSurveyProfile {
+class TAVRIN_EXPORT TNSurveyProfile {
  public:
   using Answer = kit::IndexPath;                 // section 0, item = the answer's position
   using AnswerList = std::vector<kit::IndexPath>;  // an empty list is an answer

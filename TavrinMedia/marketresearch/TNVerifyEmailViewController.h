@@ -13,10 +13,11 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/LayoutConstraint.h"
 #include "TavrinMedia/marketresearch/TNProfileBaseViewController.h"
+#include "TavrinMedia/TavrinMediaExport.h"
 
 namespace tavrin {
 
-class TNVerifyEmailViewController : public TNProfileBaseViewController {
+class TAVRIN_EXPORT TNVerifyEmailViewController : public TNProfileBaseViewController {
  public:
   explicit TNVerifyEmailViewController(std::optional<std::string> nibName = std::string("TNVerifyEmailViewController"),
       const kit::Bundle* nibBundle = nullptr);
@@ -67,12 +68,12 @@ class TNVerifyEmailViewController : public TNProfileBaseViewController {
 namespace verification {
 
 // The address with its local part starred (see starredEmail).
-std::string starred(const std::string& email);
-void startActivity(kit::ViewController& screen, const std::shared_ptr<kit::ActivityIndicator>& indicator);
-void stopActivity(kit::ViewController& screen, const std::shared_ptr<kit::ActivityIndicator>& indicator);
+TAVRIN_EXPORT std::string starred(const std::string& email);
+TAVRIN_EXPORT void startActivity(kit::ViewController& screen, const std::shared_ptr<kit::ActivityIndicator>& indicator);
+TAVRIN_EXPORT void stopActivity(kit::ViewController& screen, const std::shared_ptr<kit::ActivityIndicator>& indicator);
 // Sends the resend request; `stop` runs before the alert, which names
 // "Verification mail sent successfully." or `failureMessage`.
-void resend(const std::shared_ptr<kit::ViewController>& screen, std::function<void()> stop,
+TAVRIN_EXPORT void resend(const std::shared_ptr<kit::ViewController>& screen, std::function<void()> stop,
             std::string failureMessage);
 
 }  // namespace verification

@@ -8,9 +8,11 @@
 #include <optional>
 #include <string>
 
+#include "TavrinMedia/TavrinMediaExport.h"
+
 namespace tavrin {
 
-class TNCategory {
+class TAVRIN_EXPORT TNCategory {
  public:
   TNCategory() = default;
   TNCategory(const TNCategory&) = delete;

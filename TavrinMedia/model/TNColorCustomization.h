@@ -8,10 +8,11 @@
 #include <string>
 
 #include "kit/ui/Color.h"
+#include "TavrinMedia/TavrinMediaExport.h"
 
 namespace tavrin {
 
-class TNColorCustomization {
+class TAVRIN_EXPORT TNColorCustomization {
  public:
   TNColorCustomization() = default;
   TNColorCustomization(const TNColorCustomization&) = delete;

@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 
+#include "TavrinMedia/TavrinMediaExport.h"
+
 namespace kit {
 class KeyedArchiver;
 class KeyedUnarchiver;
@@ -18,7 +20,7 @@ class KeyedUnarchiver;
 
 namespace tavrin {
 
-class TNOffer {
+class TAVRIN_EXPORT TNOffer {
  public:
   TNOffer() = default;
   virtual ~TNOffer() = default;

@@ -9,10 +9,11 @@
 #include <string>
 
 #include "TavrinMedia/model/TNColorCustomization.h"
+#include "TavrinMedia/TavrinMediaExport.h"
 
 namespace tavrin {
 
-class TNProfile {
+class TAVRIN_EXPORT TNProfile {
  public:
   TNProfile() = default;
   TNProfile(const TNProfile&) = delete;

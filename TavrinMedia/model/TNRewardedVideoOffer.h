@@ -15,6 +15,7 @@
 #include <string>
 
 #include "TavrinMedia/model/TNOffer.h"
+#include "TavrinMedia/TavrinMediaExport.h"
 
 namespace tavrin {
 
@@ -28,7 +29,7 @@ inline constexpr const char* keyVideoURL = "videoURL";
 inline constexpr const char* keyVideoIosStreamingURL = "videoIosStreamingURL";
 inline constexpr const char* keyVideoStreamingURL = "videoStreamingURL";
 
-class TNRewardedVideoOffer : public TNOffer {
+class TAVRIN_EXPORT TNRewardedVideoOffer : public TNOffer {
  public:
   TNRewardedVideoOffer() = default;
 

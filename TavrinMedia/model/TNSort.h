@@ -7,9 +7,11 @@
 #include <memory>
 #include <string>
 
+#include "TavrinMedia/TavrinMediaExport.h"
+
 namespace tavrin {
 
-class TNSort {
+class TAVRIN_EXPORT TNSort {
  public:
   TNSort(std::string key, std::string value);
   static std::shared_ptr<TNSort> initWithKey(std::string key, std::string value);

@@ -7,9 +7,11 @@
 #include <optional>
 #include <string>
 
+#include "TavrinMedia/TavrinMediaExport.h"
+
 namespace tavrin {
 
-class TNSurvey {
+class TAVRIN_EXPORT TNSurvey {
  public:
   TNSurvey() = default;
   TNSurvey(const TNSurvey&) = delete;

@@ -10,9 +10,11 @@
 #include <optional>
 #include <string>
 
+#include "TavrinMedia/TavrinMediaExport.h"
+
 namespace tavrin {
 
-class TNTransaction {
+class TAVRIN_EXPORT TNTransaction {
  public:
   TNTransaction() = default;
   TNTransaction(const TNTransaction&) = delete;

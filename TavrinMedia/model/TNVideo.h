@@ -9,9 +9,11 @@
 #include <optional>
 #include <string>
 
+#include "TavrinMedia/TavrinMediaExport.h"
+
 namespace tavrin {
 
-class TNVideo {
+class TAVRIN_EXPORT TNVideo {
  public:
   TNVideo() = default;
   TNVideo(const TNVideo&) = delete;

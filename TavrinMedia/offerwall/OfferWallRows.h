@@ -14,10 +14,11 @@
 #include <optional>
 
 #include "kit/ui/Geometry.h"
+#include "TavrinMedia/TavrinMediaExport.h"
 
 namespace tavrin {
 
-struct OfferWallRow {
+struct TAVRIN_EXPORT OfferWallRow {
   enum class Kind { Card, Survey, Offer };
   Kind kind = Kind::Offer;
   // The entry of its own list (0 for the card).
@@ -26,7 +27,7 @@ struct OfferWallRow {
   bool operator==(const OfferWallRow&) const = default;
 };
 
-class OfferWallRows {
+class TAVRIN_EXPORT OfferWallRows {
  public:
   // Survey replies show at most this many rows.
   static constexpr long kMaxSurveyRows = 2;

@@ -17,6 +17,7 @@
 #include "kit/ui/CollectionViewCell.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
+#include "TavrinMedia/TavrinMediaExport.h"
 
 namespace kit {
 class ClassRegistry;
@@ -24,7 +25,7 @@ class ClassRegistry;
 
 namespace tavrin {
 
-class TNFilterUICollectionViewCell : public kit::CollectionViewCell {
+class TAVRIN_EXPORT TNFilterUICollectionViewCell : public kit::CollectionViewCell {
  public:
   using kit::CollectionViewCell::CollectionViewCell;
   std::string className() const override { return "TNFilterUICollectionViewCell"; }

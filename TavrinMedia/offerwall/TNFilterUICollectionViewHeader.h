@@ -8,6 +8,7 @@
 
 #include "kit/ui/CollectionReusableView.h"
 #include "kit/ui/Label.h"
+#include "TavrinMedia/TavrinMediaExport.h"
 
 namespace kit {
 class ClassRegistry;
@@ -15,7 +16,7 @@ class ClassRegistry;
 
 namespace tavrin {
 
-class TNFilterUICollectionViewHeader : public kit::CollectionReusableView {
+class TAVRIN_EXPORT TNFilterUICollectionViewHeader : public kit::CollectionReusableView {
  public:
   using kit::CollectionReusableView::CollectionReusableView;
   std::string className() const override { return "TNFilterUICollectionViewHeader"; }

@@ -25,6 +25,7 @@
 #include "kit/ui/CollectionView.h"
 #include "kit/ui/LayoutConstraint.h"
 #include "kit/ui/ViewController.h"
+#include "TavrinMedia/TavrinMediaExport.h"
 
 namespace kit {
 class ClassRegistry;
@@ -41,14 +42,14 @@ class TNFiltersViewControllerTestPeer;
 }
 
 // The wall: receives the choice when the user saves.
-class TNFiltersViewControllerDelegate {
+class TAVRIN_EXPORT TNFiltersViewControllerDelegate {
  public:
   virtual ~TNFiltersViewControllerDelegate() = default;
   // The category is none when no category list could be had.
   virtual void onSaveFiltersPressed(std::shared_ptr<TNCategory> category, std::shared_ptr<TNSort> sort) = 0;
 };
 
-class TNFiltersViewController : public kit::ViewController,
+class TAVRIN_EXPORT TNFiltersViewController : public kit::ViewController,
                                 public kit::CollectionViewDataSource,
                                 public kit::CollectionViewNumberOfSections,
                                 public kit::CollectionViewSupplementaryElement,

@@ -9,6 +9,7 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/View.h"
+#include "TavrinMedia/TavrinMediaExport.h"
 
 namespace kit {
 class ClassRegistry;
@@ -16,7 +17,7 @@ class ClassRegistry;
 
 namespace tavrin {
 
-class TNOfferDateCompletedView : public kit::View {
+class TAVRIN_EXPORT TNOfferDateCompletedView : public kit::View {
  public:
   using kit::View::View;
   std::string className() const override { return "TNOfferDateCompletedView"; }

@@ -10,6 +10,7 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/View.h"
+#include "TavrinMedia/TavrinMediaExport.h"
 
 namespace kit {
 class ClassRegistry;
@@ -17,14 +18,14 @@ class ClassRegistry;
 
 namespace tavrin {
 
-class TNOfferTimeCompletedViewDelegate {
+class TAVRIN_EXPORT TNOfferTimeCompletedViewDelegate {
  public:
   virtual ~TNOfferTimeCompletedViewDelegate() = default;
   // The button that was pressed, yesButton or noButton.
   virtual void onChoiceChange(const std::shared_ptr<kit::Button>& button) = 0;
 };
 
-class TNOfferTimeCompletedView : public kit::View {
+class TAVRIN_EXPORT TNOfferTimeCompletedView : public kit::View {
  public:
   using kit::View::View;
   std::string className() const override { return "TNOfferTimeCompletedView"; }

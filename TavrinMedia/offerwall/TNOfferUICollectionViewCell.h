@@ -20,6 +20,7 @@
 #include "kit/ui/CollectionViewCell.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
+#include "TavrinMedia/TavrinMediaExport.h"
 
 namespace kit {
 class ClassRegistry;
@@ -30,14 +31,14 @@ namespace tavrin {
 class TNOffer;
 class TNProfile;
 
-class TNOfferUICollectionViewCellDelegate {
+class TAVRIN_EXPORT TNOfferUICollectionViewCellDelegate {
  public:
   virtual ~TNOfferUICollectionViewCellDelegate() = default;
   // The click address of the offer whose button was tapped.
   virtual void onCreditsPressed(const std::optional<std::string>& clickURL) = 0;
 };
 
-class TNOfferUICollectionViewCell : public kit::CollectionViewCell {
+class TAVRIN_EXPORT TNOfferUICollectionViewCell : public kit::CollectionViewCell {
  public:
   using kit::CollectionViewCell::CollectionViewCell;
   std::string className() const override { return "TNOfferUICollectionViewCell"; }

@@ -42,6 +42,7 @@
 #include "TavrinMedia/rewardedvideo/TNRewardedVideoAppCollectionViewCell.h"
 #include "TavrinMedia/rewardedvideo/TNRewardedVideoCollectionViewCell.h"
 #include "TavrinMedia/rewardedvideo/TNRewardedVideoOfferViewController.h"
+#include "TavrinMedia/TavrinMediaExport.h"
 
 namespace kit {
 class ClassRegistry;
@@ -62,13 +63,13 @@ class TNOffersViewControllerTestPeer;
 }
 
 // The host app's receiver of the wall's one message.
-class TNOffersViewControllerDelegate {
+class TAVRIN_EXPORT TNOffersViewControllerDelegate {
  public:
   virtual ~TNOffersViewControllerDelegate() = default;
   virtual void onCloseOffersVCPressed() = 0;
 };
 
-class TNOffersViewController : public kit::ViewController,
+class TAVRIN_EXPORT TNOffersViewController : public kit::ViewController,
                                public kit::CollectionViewDataSource,
                                public kit::CollectionViewDelegate,
                                public kit::CollectionViewSizeForItem,

@@ -18,6 +18,7 @@
 #include "kit/ui/CollectionViewCell.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/LayoutConstraint.h"
+#include "TavrinMedia/TavrinMediaExport.h"
 
 namespace kit {
 class ClassRegistry;
@@ -27,14 +28,14 @@ namespace tavrin {
 
 class TNProfile;
 
-class TNSeperateCellCollectionViewCellDelegate {
+class TAVRIN_EXPORT TNSeperateCellCollectionViewCellDelegate {
  public:
   virtual ~TNSeperateCellCollectionViewCellDelegate() = default;
   // The card's clickURL, which nothing sets: the wall does not need it.
   virtual void onAdditonalCreditsPressed(const std::optional<std::string>& clickURL) = 0;
 };
 
-class TNSeperateCellCollectionViewCell : public kit::CollectionViewCell {
+class TAVRIN_EXPORT TNSeperateCellCollectionViewCell : public kit::CollectionViewCell {
  public:
   using kit::CollectionViewCell::CollectionViewCell;
   std::string className() const override { return "TNSeperateCellCollectionViewCell"; }

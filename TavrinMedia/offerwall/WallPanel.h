@@ -20,10 +20,11 @@
 #include "kit/ui/LayoutConstraint.h"
 #include "kit/ui/PopoverPresentationController.h"
 #include "kit/ui/ViewController.h"
+#include "TavrinMedia/TavrinMediaExport.h"
 
 namespace tavrin {
 
-class WallPanel {
+class TAVRIN_EXPORT WallPanel {
  public:
   enum class Entry {
     FromRight,  // as wide as the wall, `top` points down to the bottom

@@ -18,6 +18,7 @@
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "TavrinMedia/rewardedvideo/TNVideoPlayerSupport.h"
+#include "TavrinMedia/TavrinMediaExport.h"
 
 namespace kit {
 class ClassRegistry;
@@ -29,14 +30,14 @@ class TNProfile;
 class TNRewardedVideoOffer;
 
 // The app-install cell's delegate (the offer wall).
-class TNRewardedVideoAppDelegateProtocol {
+class TAVRIN_EXPORT TNRewardedVideoAppDelegateProtocol {
  public:
   virtual ~TNRewardedVideoAppDelegateProtocol() = default;
   // The user dismissed the offer's card.
   virtual void didDismissOffer(const std::shared_ptr<TNRewardedVideoOffer>& offer) = 0;
 };
 
-class TNRewardedVideoAppCollectionViewCell : public kit::CollectionViewCell {
+class TAVRIN_EXPORT TNRewardedVideoAppCollectionViewCell : public kit::CollectionViewCell {
  public:
   using kit::CollectionViewCell::CollectionViewCell;
   std::string className() const override { return "TNRewardedVideoAppCollectionViewCell"; }

@@ -18,6 +18,7 @@
 #include "kit/ui/CollectionViewCell.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
+#include "TavrinMedia/TavrinMediaExport.h"
 
 namespace kit {
 class ClassRegistry;
@@ -31,13 +32,13 @@ class TNRewardedVideoOfferViewController;
 
 // What the video cell's delegate answers when it can play a video offer
 // (the offer wall); it belongs to no protocol.
-class PlayVideoForVideoOffer {
+class TAVRIN_EXPORT PlayVideoForVideoOffer {
  public:
   virtual ~PlayVideoForVideoOffer() = default;
   virtual void playVideoForVideoOffer(const std::shared_ptr<TNRewardedVideoOffer>& offer) = 0;
 };
 
-class TNRewardedVideoCollectionViewCell : public kit::CollectionViewCell {
+class TAVRIN_EXPORT TNRewardedVideoCollectionViewCell : public kit::CollectionViewCell {
  public:
   static constexpr const char* kNoClickURLLine = "Video Offer Streaming URL not present";
   static constexpr const char* kClickPostedLine = "Click generated.";

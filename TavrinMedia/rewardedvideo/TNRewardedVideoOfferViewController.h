@@ -27,6 +27,7 @@
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "TavrinMedia/rewardedvideo/TNVideoPlayerSupport.h"
+#include "TavrinMedia/TavrinMediaExport.h"
 
 namespace kit {
 class Bundle;
@@ -39,19 +40,19 @@ class TNRewardedVideoOffer;
 
 // The player's delegate (the offer wall). Its one message is optional: a
 // delegate answers it by also deriving from the interface below.
-class TNRewardedVideoOfferAppInstallationDelegateProtocol {
+class TAVRIN_EXPORT TNRewardedVideoOfferAppInstallationDelegateProtocol {
  public:
   virtual ~TNRewardedVideoOfferAppInstallationDelegateProtocol() = default;
 };
 
 // The user pressed Get for the offer's app; sent before its store address opens.
-class TNRewardedVideoOfferAppInstallationDelegateProtocolDidInstalledOfferApp {
+class TAVRIN_EXPORT TNRewardedVideoOfferAppInstallationDelegateProtocolDidInstalledOfferApp {
  public:
   virtual ~TNRewardedVideoOfferAppInstallationDelegateProtocolDidInstalledOfferApp() = default;
   virtual void didInstalledOfferApp(const std::shared_ptr<TNRewardedVideoOffer>& offer) = 0;
 };
 
-class TNRewardedVideoOfferViewController : public VideoPlayerScreen {
+class TAVRIN_EXPORT TNRewardedVideoOfferViewController : public VideoPlayerScreen {
  public:
   static constexpr const char* kCreditErrorTitle = "Error";
   static constexpr const char* kCreditErrorMessage =

@@ -31,6 +31,7 @@
 #include "kit/ui/ViewController.h"
 #include "TavrinMedia/rewardedvideo/TNRewardedVideoViewControllerDelegate.h"
 #include "TavrinMedia/rewardedvideo/TNVideoPlayerSupport.h"
+#include "TavrinMedia/TavrinMediaExport.h"
 
 namespace kit {
 class Bundle;
@@ -42,7 +43,7 @@ namespace tavrin {
 
 class TNVideo;
 
-class TNRewardedVideoViewController : public VideoPlayerScreen {
+class TAVRIN_EXPORT TNRewardedVideoViewController : public VideoPlayerScreen {
  public:
   using Success = std::function<void(std::shared_ptr<TNRewardedVideoViewController>)>;
   using Failure = std::function<void(const std::string& message)>;

@@ -7,9 +7,10 @@
 //
 //   class Host : public tavrin::TNRewardedVideoViewControllerDelegate,
 //                public tavrin::TNRewardedVideoViewControllerDelegateOnUserCredited { ... };
+#include "TavrinMedia/TavrinMediaExport.h"
 namespace tavrin {
 
-class TNRewardedVideoViewControllerDelegate {
+class TAVRIN_EXPORT TNRewardedVideoViewControllerDelegate {
  public:
   virtual ~TNRewardedVideoViewControllerDelegate() = default;
   // The screen closed, by Close or because the app entered the background.
@@ -17,7 +18,7 @@ class TNRewardedVideoViewControllerDelegate {
 };
 
 // The video was watched to the end and the view was credited.
-class TNRewardedVideoViewControllerDelegateOnUserCredited {
+class TAVRIN_EXPORT TNRewardedVideoViewControllerDelegateOnUserCredited {
  public:
   virtual ~TNRewardedVideoViewControllerDelegateOnUserCredited() = default;
   virtual void onUserCredited() = 0;
@@ -25,7 +26,7 @@ class TNRewardedVideoViewControllerDelegateOnUserCredited {
 
 // Playback ended without credit: the postback failed, or the video did not
 // play to its end.
-class TNRewardedVideoViewControllerDelegateOnUserNotCredited {
+class TAVRIN_EXPORT TNRewardedVideoViewControllerDelegateOnUserNotCredited {
  public:
   virtual ~TNRewardedVideoViewControllerDelegateOnUserNotCredited() = default;
   virtual void onUserNotCredited() = 0;

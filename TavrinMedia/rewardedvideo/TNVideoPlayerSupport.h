@@ -19,6 +19,7 @@
 #include "kit/ui/ClassRegistry.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/ViewController.h"
+#include "TavrinMedia/TavrinMediaExport.h"
 
 namespace kit {
 class ActivityIndicator;
@@ -38,24 +39,24 @@ inline constexpr kit::Duration kCountDownPeriod{0.2};
 // turn): no controls, a file source, its view added above every other
 // subview of `screen` and pinned to its four edges ("V:|-0-[streamPlayer]-0-|"
 // first, then "H:|-0-[streamPlayer]-0-|").
-std::shared_ptr<kit::MoviePlayerController> makeStreamPlayer(kit::View& screen, const std::optional<std::string>& url);
+TAVRIN_EXPORT std::shared_ptr<kit::MoviePlayerController> makeStreamPlayer(kit::View& screen, const std::optional<std::string>& url);
 
 // Whole seconds left: duration minus position, the fraction dropped. No
 // player, or a difference that is not a positive finite number (NaN before
 // the duration is known, past the end), gives 0.
-unsigned long secondsLeft(const kit::MoviePlayerController* player);
+TAVRIN_EXPORT unsigned long secondsLeft(const kit::MoviePlayerController* player);
 
 // One countdown tick: the label shows "%lu" of the seconds left and is made
 // visible. True when another tick is due (the number is not 0).
-bool updateCountDownLabel(kit::Label* label, const kit::MoviePlayerController* player);
+TAVRIN_EXPORT bool updateCountDownLabel(kit::Label* label, const kit::MoviePlayerController* player);
 
 // The five star views, first to fifth; the view of index i shows "fullstar"
 // when i < rating, else "halfstar" (images of the framework's bundle).
 using StarViews = std::array<std::shared_ptr<kit::ImageView>, 5>;
-void setStarRating(const StarViews& stars, std::uint64_t rating);
+TAVRIN_EXPORT void setStarRating(const StarViews& stars, std::uint64_t rating);
 
 // The five star outlets of a screen or cell, "<prefix>1" to "<prefix>5".
-struct StarOutlets {
+struct TAVRIN_EXPORT StarOutlets {
   std::array<std::weak_ptr<kit::ImageView>, 5> stars;
 
   std::shared_ptr<kit::ImageView> star(int index) const;  // 1 to 5; none outside
@@ -74,21 +75,21 @@ struct StarOutlets {
 // What a video offer's app card shows: the star count of its rating text
 // (the leading integer; a negative one as 0, not as a huge unsigned number
 // of stars) and its rating count as "(87)", empty without a count.
-std::uint64_t starRatingOf(const std::optional<std::string>& ratingStars);
-std::string ratingCountText(const std::optional<std::string>& ratingCount);
+TAVRIN_EXPORT std::uint64_t starRatingOf(const std::optional<std::string>& ratingStars);
+TAVRIN_EXPORT std::string ratingCountText(const std::optional<std::string>& ratingCount);
 
 // The Get buttons' outline: the corner radius, a border 1.0 wide in the
 // button's own tint.
-void outlineInTint(kit::Button& button, double cornerRadius);
+TAVRIN_EXPORT void outlineInTint(kit::Button& button, double cornerRadius);
 
 // Whether a finish notification of a player says that the movie played to
 // its end (not an error, not an exit).
-bool playedToEnd(const kit::Notification& notification);
+TAVRIN_EXPORT bool playedToEnd(const kit::Notification& notification);
 
 // A video screen: it owns one player, made when its view loads, and hears
 // only that player's finish and duration. A pending countdown tick holds
 // the screen until it has run.
-class VideoPlayerScreen : public kit::ViewController {
+class TAVRIN_EXPORT VideoPlayerScreen : public kit::ViewController {
  public:
   using kit::ViewController::ViewController;
 

@@ -48,9 +48,11 @@ std::optional<fs::path> libraryDirectory() {
   return lib.parent_path();
 }
 
-// Installed: <prefix>/lib/libkit.so or, on multiarch systems,
-// <prefix>/lib/<triplet>/libkit.so, with the resources in <prefix>/share.
-// A development build finds no such directory and uses the source tree.
+// Installed: <prefix>/lib/libtavrin-kit.so or, on multiarch systems,
+// <prefix>/lib/<triplet>/libtavrin-kit.so, with the resources in
+// <prefix>/share. A build tree has the same layout (its lib/ and tests/
+// beside share/TavrinMedia), so the library holds no path of the tree; the
+// prefix it was configured for is the last resort.
 std::string defaultFrameworkResourceDir() {
   if (auto dir = libraryDirectory()) {
     for (const char* up : {"..", "../.."}) {
@@ -58,9 +60,7 @@ std::string defaultFrameworkResourceDir() {
       if (isDirectory(candidate)) return withoutTrailingSlash(candidate.string());
     }
   }
-  if (isDirectory(KIT_SOURCE_RESOURCE_DIR)) return withoutTrailingSlash(KIT_SOURCE_RESOURCE_DIR);
-  if (isDirectory(KIT_INSTALL_RESOURCE_DIR)) return withoutTrailingSlash(KIT_INSTALL_RESOURCE_DIR);
-  return withoutTrailingSlash(KIT_SOURCE_RESOURCE_DIR);
+  return withoutTrailingSlash(KIT_INSTALL_RESOURCE_DIR);
 }
 
 std::string defaultMainResourceDir() {

@@ -2,17 +2,20 @@
 // Bundles: the host app's main bundle (only its name is read) and the
 // framework's resource bundle.
 //
-// The resource bundle's directory is the setting KIT_RESOURCE_DIR, else the
-// installed share/TavrinMedia/ beside the library, else the source tree's
-// resources/ of a development build.
+// The resource bundle's directory is the setting KIT_RESOURCE_DIR, else
+// share/TavrinMedia/ beside the library (installed, or in a build tree, which
+// links the sources' resources/ there), else the one of the prefix the
+// library was built for.
 //
 // Threading: thread-safe.
 #include <optional>
 #include <string>
 
+#include "kit/KitExport.h"
+
 namespace kit {
 
-class Bundle {
+class KIT_EXPORT Bundle {
  public:
   static Bundle& mainBundle();
   static Bundle& bundleForClass();  // the framework's resources

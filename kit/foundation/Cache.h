@@ -19,10 +19,12 @@
 #include <type_traits>
 #include <unordered_map>
 
+#include "kit/KitExport.h"
+
 namespace kit {
 
 // The untyped store behind Cache<T>.
-class CacheStorage {
+class KIT_EXPORT CacheStorage {
  public:
   std::shared_ptr<void> find(const std::string& key);  // marks the entry as just used
   void insert(const std::string& key, std::shared_ptr<void> value, size_t cost);

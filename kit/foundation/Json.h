@@ -16,6 +16,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "kit/KitExport.h"
+
 namespace kit {
 
 // Levels of objects and lists, the outermost counted as one.
@@ -27,7 +29,7 @@ inline std::string jsonPretty(const nlohmann::json& value) {
   return value.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-struct JsonError {
+struct KIT_EXPORT JsonError {
   enum class Kind { Malformed, TooDeep };
   Kind kind = Kind::Malformed;
   std::string message;  // "no valid JSON", "nested deeper than 256 levels"
@@ -35,10 +37,10 @@ struct JsonError {
 
 // None for anything that is not one complete JSON value, and for a value
 // nested deeper than kMaxJsonDepth; `error`, when given, says which.
-std::optional<nlohmann::json> jsonParse(std::string_view text, JsonError* error = nullptr);
+KIT_EXPORT std::optional<nlohmann::json> jsonParse(std::string_view text, JsonError* error = nullptr);
 
 // Whether a value built in memory is nested deeper than `limit` levels
 // (walked without recursion).
-bool jsonDeeperThan(const nlohmann::json& value, std::size_t limit);
+KIT_EXPORT bool jsonDeeperThan(const nlohmann::json& value, std::size_t limit);
 
 }  // namespace kit

@@ -27,9 +27,11 @@
 #include <string_view>
 #include <variant>
 
+#include "kit/KitExport.h"
+
 namespace kit {
 
-class KeyedArchiver {
+class KIT_EXPORT KeyedArchiver {
  public:
   // An absent text removes whatever was written under the key, so that it
   // reads back as absent; an empty text is kept as an empty text.
@@ -46,7 +48,7 @@ class KeyedArchiver {
   std::map<std::string, Value, std::less<>> values_;
 };
 
-class KeyedUnarchiver {
+class KIT_EXPORT KeyedUnarchiver {
  public:
   // Reads the bytes at once; the unarchiver keeps no reference to them.
   explicit KeyedUnarchiver(std::string_view bytes);

@@ -6,9 +6,11 @@
 // Threading: thread-safe.
 #include <string>
 
+#include "kit/KitExport.h"
+
 namespace kit {
 
-struct Locale {
+struct KIT_EXPORT Locale {
   std::string identifier = "en_US";
   std::string decimalSeparator = ".";
   std::string groupingSeparator = ",";
@@ -23,6 +25,6 @@ struct Locale {
 
 // The decimal style: up to `maxFractionDigits` fraction digits, rounding
 // half to even, grouping by 3 with `groupingSeparator` (empty: no grouping).
-std::string formatDecimal(double value, const Locale& locale, int maxFractionDigits = 3);
+KIT_EXPORT std::string formatDecimal(double value, const Locale& locale, int maxFractionDigits = 3);
 
 }  // namespace kit

@@ -29,9 +29,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "kit/KitExport.h"
+
 namespace kit {
 
-struct Notification {
+struct KIT_EXPORT Notification {
   std::string name;
   const void* sender = nullptr;  // identity only
   nlohmann::json userInfo;       // an object, or null when there is none
@@ -39,7 +41,7 @@ struct Notification {
 
 using NotificationCallback = std::function<void(const Notification&)>;
 
-class NotificationCenter {
+class KIT_EXPORT NotificationCenter {
  public:
   static NotificationCenter& defaultCenter();
 

@@ -18,10 +18,11 @@
 #include <string>
 
 #include "kit/foundation/TaskQueue.h"
+#include "kit/KitExport.h"
 
 namespace kit {
 
-class Operation {
+class KIT_EXPORT Operation {
  public:
   virtual ~Operation() = default;
   void cancel() { cancelled_.store(true); }
@@ -40,7 +41,7 @@ class Operation {
 };
 
 // An operation whose body is a function given the operation itself.
-class BlockOperation : public Operation {
+class KIT_EXPORT BlockOperation : public Operation {
  public:
   explicit BlockOperation(std::function<void(const Operation&)> body) : body_(std::move(body)) {}
 
@@ -51,7 +52,7 @@ class BlockOperation : public Operation {
   std::function<void(const Operation&)> body_;
 };
 
-class OperationQueue : public TaskQueue {
+class KIT_EXPORT OperationQueue : public TaskQueue {
  public:
   // The bound that -1 ("the platform default") stands for: fixed, never unbounded.
   static int defaultMaxConcurrentOperationCount();
@@ -87,6 +88,6 @@ class OperationQueue : public TaskQueue {
 };
 
 // dispatch_get_global_queue(): a process-wide background queue.
-OperationQueue& globalQueue();
+KIT_EXPORT OperationQueue& globalQueue();
 
 }  // namespace kit

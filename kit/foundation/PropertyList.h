@@ -17,10 +17,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "kit/KitExport.h"
+
 namespace kit {
 
-std::optional<nlohmann::json> parsePropertyList(const std::string& bytes, std::string* error = nullptr);
-std::optional<nlohmann::json> readPropertyList(const std::string& path, std::string* error = nullptr);
+KIT_EXPORT std::optional<nlohmann::json> parsePropertyList(const std::string& bytes, std::string* error = nullptr);
+KIT_EXPORT std::optional<nlohmann::json> readPropertyList(const std::string& path, std::string* error = nullptr);
 
 namespace plist {
 
@@ -28,7 +30,7 @@ inline constexpr std::size_t kMaxObjects = 100'000;
 inline constexpr int kMaxDepth = 256;
 
 // What a property list may hold to be handed to libplist.
-struct Limits {
+struct KIT_EXPORT Limits {
   std::size_t maxObjects = kMaxObjects;        // after references are expanded
   std::size_t maxPayloadBytes = 64u << 20;     // texts and data, after expansion
   std::size_t maxContainers = kMaxObjects;     // distinct arrays and dictionaries
@@ -38,10 +40,10 @@ struct Limits {
 // Why the bytes must not reach libplist; none when they may. Binary lists are
 // walked through their offset table and references, XML lists by their tags;
 // neither is parsed.
-std::optional<std::string> findDamage(std::string_view bytes, const Limits& limits = {});
+KIT_EXPORT std::optional<std::string> findDamage(std::string_view bytes, const Limits& limits = {});
 
 // Valid UTF-8 without NUL characters: what a text of a property list holds.
-bool isCleanUTF8(std::string_view s);
+KIT_EXPORT bool isCleanUTF8(std::string_view s);
 
 }  // namespace plist
 }  // namespace kit

@@ -25,25 +25,26 @@
 #include <vector>
 
 #include "kit/foundation/TaskQueue.h"
+#include "kit/KitExport.h"
 
 namespace kit {
 
 using Duration = std::chrono::duration<double>;  // seconds
 using TimePoint = std::chrono::steady_clock::time_point;
 
-class Clock {
+class KIT_EXPORT Clock {
  public:
   virtual ~Clock() = default;
   virtual TimePoint now() const = 0;
 };
 
-class SystemClock : public Clock {
+class KIT_EXPORT SystemClock : public Clock {
  public:
   TimePoint now() const override;
 };
 
 // A clock that only moves when a test advances it.
-class ManualClock : public Clock {
+class KIT_EXPORT ManualClock : public Clock {
  public:
   ManualClock();
   TimePoint now() const override;
@@ -56,7 +57,7 @@ class ManualClock : public Clock {
   TimePoint now_;
 };
 
-class RunLoop : public TaskQueue {
+class KIT_EXPORT RunLoop : public TaskQueue {
  public:
   static RunLoop& main();
 
@@ -112,7 +113,7 @@ class RunLoop : public TaskQueue {
 };
 
 // dispatch_get_main_queue()
-TaskQueue& mainQueue();
+KIT_EXPORT TaskQueue& mainQueue();
 inline bool isMainThread() { return RunLoop::main().isMainThread(); }
 
 }  // namespace kit

@@ -8,12 +8,14 @@
 #include <optional>
 #include <string>
 
+#include "kit/KitExport.h"
+
 namespace kit::settings {
 
 // The value given in code, else the environment's, else none.
-std::optional<std::string> find(const std::string& name);
-std::string get(const std::string& name, const std::string& fallback);
-void set(const std::string& name, std::string value);
-void clear(const std::string& name);  // back to the environment or the default
+KIT_EXPORT std::optional<std::string> find(const std::string& name);
+KIT_EXPORT std::string get(const std::string& name, const std::string& fallback);
+KIT_EXPORT void set(const std::string& name, std::string value);
+KIT_EXPORT void clear(const std::string& name);  // back to the environment or the default
 
 }  // namespace kit::settings

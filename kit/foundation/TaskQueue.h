@@ -5,11 +5,13 @@
 // queue's own thread(s), never inline inside post().
 #include <functional>
 
+#include "kit/KitExport.h"
+
 namespace kit {
 
 using Task = std::function<void()>;
 
-class TaskQueue {
+class KIT_EXPORT TaskQueue {
  public:
   virtual ~TaskQueue() = default;
   virtual void post(Task task) = 0;

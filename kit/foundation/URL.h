@@ -8,9 +8,11 @@
 #include <optional>
 #include <string>
 
+#include "kit/KitExport.h"
+
 namespace kit {
 
-class URL {
+class KIT_EXPORT URL {
  public:
   static std::optional<URL> parse(const std::string& text);
 
@@ -33,6 +35,6 @@ class URL {
 // characters A–Z a–z 0–9 - . _ ~ kept; a blank as %20). A component that is
 // exactly "." or ".." has its points encoded too, so it cannot become a dot
 // segment.
-std::string percentEncodeComponent(const std::string& text);
+KIT_EXPORT std::string percentEncodeComponent(const std::string& text);
 
 }  // namespace kit

@@ -41,6 +41,7 @@
 #include <vector>
 
 #include "kit/foundation/TaskQueue.h"
+#include "kit/KitExport.h"
 
 namespace kit {
 
@@ -49,7 +50,7 @@ class NoDestructor;
 
 using HeaderList = std::vector<std::pair<std::string, std::string>>;
 
-struct URLRequest {
+struct KIT_EXPORT URLRequest {
   std::string url;  // absolute text; unusable text fails with BadURL
   std::string method = "GET";
   HeaderList headers;
@@ -64,14 +65,14 @@ struct URLRequest {
   std::optional<std::string> valueForHTTPHeaderField(const std::string& field) const;
 };
 
-struct URLResponse {
+struct KIT_EXPORT URLResponse {
   long statusCode = 0;
   std::string url;  // the final address, after redirects
   HeaderList headers;
   std::optional<std::string> header(const std::string& field) const;  // case-insensitive
 };
 
-struct URLError {
+struct KIT_EXPORT URLError {
   enum class Code {
     BadURL,            // no usable address
     UnsupportedScheme, // not http or https, also on a redirect
@@ -89,14 +90,14 @@ struct URLError {
   std::string message;
 };
 
-struct URLResult {
+struct KIT_EXPORT URLResult {
   std::optional<URLResponse> response;
   std::string body;
   std::optional<URLError> error;
   bool received() const { return response.has_value() && !error.has_value(); }
 };
 
-class URLLoader {
+class KIT_EXPORT URLLoader {
  public:
   using Completion = std::function<void(URLResult)>;
 

@@ -95,10 +95,4 @@ void UserDefaults::removeObjectForKey(const std::string& key) {
 
 bool UserDefaults::synchronize() { return true; }
 
-void UserDefaults::resetForTesting() {
-  std::lock_guard lock(mutex_);
-  values_.clear();
-  loaded_ = false;
-}
-
 }  // namespace kit

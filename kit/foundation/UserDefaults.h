@@ -17,9 +17,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "kit/KitExport.h"
+
 namespace kit {
 
-class UserDefaults {
+class TestingPeer;
+
+class KIT_EXPORT UserDefaults {
  public:
   static UserDefaults& standard();
 
@@ -38,10 +42,8 @@ class UserDefaults {
   void removeObjectForKey(const std::string& key);
   bool synchronize();  // nothing to write; always true
 
-  // Empties the store; the next use loads the file again (for tests).
-  void resetForTesting();
-
  private:
+  friend class TestingPeer;  // resetUserDefaultsForTesting (kit_testing)
   void loadLocked() const;
 
   mutable std::mutex mutex_;

@@ -5,8 +5,8 @@
 //
 // Two engines: DefaultMediaEngine, real (fetches the address with kit's URL
 // loading, reads the movie with libavformat, plays for its duration on the
-// run loop's clock), and TestMediaEngine (kit/media/TestMediaEngine.h),
-// whose playbacks a test drives by hand.
+// run loop's clock), and TestMediaEngine (kit/media/TestMediaEngine.h, in
+// kit_testing), whose playbacks a test drives by hand.
 //
 // Threading: MediaEngine::current()/setCurrent() from any thread; a playback
 // and its events live on the main thread only.
@@ -14,18 +14,20 @@
 #include <memory>
 #include <string>
 
+#include "kit/KitExport.h"
+
 namespace kit {
 
 // Sent by a playback on the main thread. A playback sends `ended` or
 // `failed` at most once and nothing after either, nor after stop().
-struct MediaEvents {
+struct KIT_EXPORT MediaEvents {
   std::function<void(double duration)> durationAvailable;
   std::function<void()> playing;
   std::function<void()> ended;
   std::function<void(const std::string& reason)> failed;
 };
 
-class MediaPlayback {
+class KIT_EXPORT MediaPlayback {
  public:
   virtual ~MediaPlayback() = default;
   // Starts loading and playing; a second call does nothing.
@@ -37,7 +39,7 @@ class MediaPlayback {
   virtual double currentPlaybackTime() const = 0;
 };
 
-class MediaEngine {
+class KIT_EXPORT MediaEngine {
  public:
   virtual ~MediaEngine() = default;
   virtual std::shared_ptr<MediaPlayback> makePlayback(const std::string& url, MediaEvents events) = 0;
@@ -56,7 +58,7 @@ class MediaEngine {
 // kit's global queue. Then it plays, headless, for the movie's duration on
 // the main run loop's clock. A failed transfer, a status other than 2xx,
 // bytes that are no such movie or an unusable address fail on a later turn.
-class DefaultMediaEngine : public MediaEngine {
+class KIT_EXPORT DefaultMediaEngine : public MediaEngine {
  public:
   std::shared_ptr<MediaPlayback> makePlayback(const std::string& url, MediaEvents events) override;
 

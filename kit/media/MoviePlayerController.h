@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 
+#include "kit/KitExport.h"
 #include "kit/media/MediaEngine.h"
 #include "kit/ui/Object.h"
 
@@ -32,7 +33,7 @@ enum class MovieSourceType { Unknown, File, Streaming };
 enum class MoviePlaybackState { Stopped, Playing, Paused, Interrupted, SeekingForward, SeekingBackward };
 enum class MovieFinishReason : int { PlaybackEnded = 0, PlaybackError = 1, UserExited = 2 };
 
-class MoviePlayerController : public Object {
+class KIT_EXPORT MoviePlayerController : public Object {
  public:
   // The engine is the current one at construction.
   explicit MoviePlayerController(std::string contentURL);

@@ -7,9 +7,11 @@
 // Threading: thread-safe.
 #include <string>
 
+#include "kit/KitExport.h"
+
 namespace kit {
 
-class AdvertisingIdentifier {
+class KIT_EXPORT AdvertisingIdentifier {
  public:
   static AdvertisingIdentifier& shared();
   std::string uuidString() const;  // upper-case UUID text

@@ -6,11 +6,13 @@
 // Threading: thread-safe.
 #include <string>
 
+#include "kit/KitExport.h"
+
 namespace kit {
 
 enum class UserInterfaceIdiom { Phone, Pad };
 
-class Device {
+class KIT_EXPORT Device {
  public:
   static Device& current();
   std::string model() const;

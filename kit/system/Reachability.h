@@ -8,9 +8,11 @@
 // Threading: thread-safe; each call reads the state afresh.
 #include <optional>
 
+#include "kit/KitExport.h"
+
 namespace kit {
 
-class Reachability {
+class KIT_EXPORT Reachability {
  public:
   static Reachability& shared();
   bool isInternetReachable() const;

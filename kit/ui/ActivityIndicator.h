@@ -8,13 +8,14 @@
 //   indicator->stopAnimating();    // hidden again
 #include <optional>
 
+#include "kit/KitExport.h"
 #include "kit/ui/View.h"
 
 namespace kit {
 
 enum class ActivityIndicatorStyle { WhiteLarge, White, Gray, Medium, Large };
 
-class ActivityIndicator : public View {
+class KIT_EXPORT ActivityIndicator : public View {
  public:
   ActivityIndicator();
   explicit ActivityIndicator(const Rect& frame);

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/KitExport.h"
 #include "kit/ui/ViewController.h"
 
 namespace kit {
@@ -25,7 +26,7 @@ class Button;
 enum class AlertStyle { Alert, ActionSheet };
 enum class AlertActionStyle { Default, Cancel, Destructive };
 
-class AlertAction {
+class KIT_EXPORT AlertAction {
  public:
   using Handler = std::function<void(AlertAction&)>;
   AlertAction(std::string title, AlertActionStyle style, Handler handler)
@@ -44,7 +45,7 @@ class AlertAction {
   bool enabled_ = true;
 };
 
-class AlertController : public ViewController {
+class KIT_EXPORT AlertController : public ViewController {
  public:
   AlertController(std::optional<std::string> title, std::optional<std::string> message, AlertStyle style);
   static std::shared_ptr<AlertController> alertControllerWithTitle(std::optional<std::string> title,

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "kit/foundation/RunLoop.h"
-#include "kit/ui/Testing.h"
+#include "kit/ui/RecordTaps.h"
 
 namespace kit {
 

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "kit/KitExport.h"
 #include "kit/ui/View.h"
 
 namespace kit {
@@ -37,7 +38,7 @@ constexpr AnimationOptions operator|(AnimationOptions a, AnimationOptions b) {
 
 // What one animate call asked for. damping and velocity are set only for the
 // spring form.
-struct AnimationRecord {
+struct KIT_EXPORT AnimationRecord {
   double duration = 0;
   double delay = 0;
   std::optional<double> damping;

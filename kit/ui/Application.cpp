@@ -4,7 +4,7 @@
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/URL.h"
-#include "kit/ui/Testing.h"
+#include "kit/ui/RecordTaps.h"
 #include "kit/ui/ViewController.h"
 #include "kit/ui/Window.h"
 
@@ -71,16 +71,6 @@ std::shared_ptr<ViewController> Application::topmostPresentedViewController() {
   auto top = window_->rootViewController();
   while (top && top->presentedViewController()) top = top->presentedViewController();
   return top;
-}
-
-void Application::resetForTesting() {
-  KIT_ASSERT_MAIN_THREAD();
-  if (auto root = window_->rootViewController()) root->abandonPresentations();
-  window_->setRootViewController(nullptr);
-  windowSize_ = kDefaultWindowSize;
-  makeWindow();
-  opener_ = nullptr;
-  keyboardHeight_.reset();
 }
 
 }  // namespace kit

@@ -17,17 +17,19 @@
 #include <optional>
 #include <string>
 
+#include "kit/KitExport.h"
 #include "kit/ui/Geometry.h"
 #include "kit/ui/MainThread.h"
 
 namespace kit {
 
+class TestingPeer;
 class ViewController;
 class Window;
 template <typename T>
 class NoDestructor;
 
-class Application {
+class KIT_EXPORT Application {
  public:
   static constexpr Size kDefaultWindowSize{375, 667};
   static Application& shared();
@@ -76,11 +78,9 @@ class Application {
   // The controller on top: the root, or the last of its presentation chain.
   std::shared_ptr<ViewController> topmostPresentedViewController();
 
-  // A fresh window of the default size, no root, no opener.
-  void resetForTesting();
-
  private:
   friend class NoDestructor<Application>;
+  friend class TestingPeer;  // resetApplicationForTesting (kit_testing)
   Application();
   void makeWindow();
 

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "kit/KitExport.h"
 #include "kit/ui/Control.h"
 #include "kit/ui/Image.h"
 #include "kit/ui/ImageView.h"
@@ -21,7 +22,7 @@
 
 namespace kit {
 
-class Button : public Control {
+class KIT_EXPORT Button : public Control {
  public:
   using Control::Control;
   std::string className() const override { return "Button"; }

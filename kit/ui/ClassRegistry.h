@@ -37,6 +37,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "kit/KitExport.h"
 #include "kit/ui/Object.h"
 
 namespace kit {
@@ -46,7 +47,7 @@ template <typename T>
 class NoDestructor;
 
 // Every failure of nib loading: the message names the nib and the entry.
-class NibError : public std::runtime_error {
+class KIT_EXPORT NibError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
@@ -54,9 +55,9 @@ class NibError : public std::runtime_error {
 // The JSON kind a property accepts. Number accepts integers too; Integer
 // only whole numbers.
 enum class JsonKind { Any, Null, Bool, Number, Integer, String, Array, Object };
-const char* jsonKindName(JsonKind kind);
-bool jsonIsKind(const nlohmann::json& value, JsonKind kind);
-const char* jsonKindOf(const nlohmann::json& value);
+KIT_EXPORT const char* jsonKindName(JsonKind kind);
+KIT_EXPORT bool jsonIsKind(const nlohmann::json& value, JsonKind kind);
+KIT_EXPORT const char* jsonKindOf(const nlohmann::json& value);
 
 // When a property is applied: at once while its object is made (before its
 // subviews), or once every object of the nib exists (for properties that
@@ -64,7 +65,7 @@ const char* jsonKindOf(const nlohmann::json& value);
 enum class PropertyPhase { Immediate, AfterObjects };
 
 // What a property setter may ask of the nib being loaded.
-class NibContext {
+class KIT_EXPORT NibContext {
  public:
   virtual ~NibContext() = default;
   virtual const std::string& nibName() const = 0;
@@ -81,7 +82,7 @@ class NibContext {
   [[noreturn]] virtual void fail(const std::string& what) const = 0;
 };
 
-class ClassRegistry {
+class KIT_EXPORT ClassRegistry {
  public:
   using Factory = std::function<std::shared_ptr<Object>()>;
   // Checked: value is nullptr or of the outlet's type.
@@ -305,6 +306,6 @@ ClassRegistry::Builder<T> ClassRegistry::extend(const std::string& name) {
 // The registry runs it by itself when a lookup needs it, and so does a
 // ViewController loading its nib; calling it is never needed.
 // The list of registration functions lives in kit/ui/UIClasses.cpp.
-void registerUIClasses();
+KIT_EXPORT void registerUIClasses();
 
 }  // namespace kit

@@ -5,11 +5,12 @@
 // Threading: main thread only.
 #include <string>
 
+#include "kit/KitExport.h"
 #include "kit/ui/View.h"
 
 namespace kit {
 
-class CollectionReusableView : public View {
+class KIT_EXPORT CollectionReusableView : public View {
  public:
   using View::View;
   std::string className() const override { return "CollectionReusableView"; }

@@ -51,6 +51,7 @@
 #include <utility>
 #include <vector>
 
+#include "kit/KitExport.h"
 #include "kit/ui/CollectionReusableView.h"
 #include "kit/ui/CollectionViewCell.h"
 #include "kit/ui/CollectionViewLayout.h"
@@ -64,7 +65,7 @@ class Nib;
 
 // --- data source ------------------------------------------------------------
 
-class CollectionViewDataSource {
+class KIT_EXPORT CollectionViewDataSource {
  public:
   virtual ~CollectionViewDataSource() = default;
   virtual long numberOfItemsInSection(CollectionView& collectionView, long section) = 0;
@@ -74,7 +75,7 @@ class CollectionViewDataSource {
 };
 
 // Optional: without it a collection view has one section.
-class CollectionViewNumberOfSections {
+class KIT_EXPORT CollectionViewNumberOfSections {
  public:
   virtual ~CollectionViewNumberOfSections() = default;
   virtual long numberOfSections(CollectionView& collectionView) = 0;
@@ -82,7 +83,7 @@ class CollectionViewNumberOfSections {
 
 // Optional: needed once the layout shows headers or footers. The index path
 // of a section's header or footer is (section, 0).
-class CollectionViewSupplementaryElement {
+class KIT_EXPORT CollectionViewSupplementaryElement {
  public:
   virtual ~CollectionViewSupplementaryElement() = default;
   virtual std::shared_ptr<CollectionReusableView> viewForSupplementaryElementOfKind(CollectionView& collectionView,
@@ -94,64 +95,64 @@ class CollectionViewSupplementaryElement {
 // The delegate adopts CollectionViewDelegate and the optional interfaces it
 // answers; the flow layout asks the ones that take a layout.
 
-class CollectionViewDelegate : public virtual ScrollViewDelegate {};
+class KIT_EXPORT CollectionViewDelegate : public virtual ScrollViewDelegate {};
 
-class CollectionViewSizeForItem {
+class KIT_EXPORT CollectionViewSizeForItem {
  public:
   virtual ~CollectionViewSizeForItem() = default;
   virtual Size sizeForItemAtIndexPath(CollectionView& collectionView, CollectionViewLayout& layout,
                                       const IndexPath& indexPath) = 0;
 };
 
-class CollectionViewInsetForSection {
+class KIT_EXPORT CollectionViewInsetForSection {
  public:
   virtual ~CollectionViewInsetForSection() = default;
   virtual EdgeInsets insetForSectionAtIndex(CollectionView& collectionView, CollectionViewLayout& layout,
                                             long section) = 0;
 };
 
-class CollectionViewMinimumLineSpacing {
+class KIT_EXPORT CollectionViewMinimumLineSpacing {
  public:
   virtual ~CollectionViewMinimumLineSpacing() = default;
   virtual double minimumLineSpacingForSectionAtIndex(CollectionView& collectionView, CollectionViewLayout& layout,
                                                      long section) = 0;
 };
 
-class CollectionViewMinimumInteritemSpacing {
+class KIT_EXPORT CollectionViewMinimumInteritemSpacing {
  public:
   virtual ~CollectionViewMinimumInteritemSpacing() = default;
   virtual double minimumInteritemSpacingForSectionAtIndex(CollectionView& collectionView,
                                                           CollectionViewLayout& layout, long section) = 0;
 };
 
-class CollectionViewHeaderReferenceSize {
+class KIT_EXPORT CollectionViewHeaderReferenceSize {
  public:
   virtual ~CollectionViewHeaderReferenceSize() = default;
   virtual Size referenceSizeForHeaderInSection(CollectionView& collectionView, CollectionViewLayout& layout,
                                                long section) = 0;
 };
 
-class CollectionViewFooterReferenceSize {
+class KIT_EXPORT CollectionViewFooterReferenceSize {
  public:
   virtual ~CollectionViewFooterReferenceSize() = default;
   virtual Size referenceSizeForFooterInSection(CollectionView& collectionView, CollectionViewLayout& layout,
                                                long section) = 0;
 };
 
-class CollectionViewDidSelectItem {
+class KIT_EXPORT CollectionViewDidSelectItem {
  public:
   virtual ~CollectionViewDidSelectItem() = default;
   virtual void didSelectItemAtIndexPath(CollectionView& collectionView, const IndexPath& indexPath) = 0;
 };
 
-class CollectionViewDidDeselectItem {
+class KIT_EXPORT CollectionViewDidDeselectItem {
  public:
   virtual ~CollectionViewDidDeselectItem() = default;
   virtual void didDeselectItemAtIndexPath(CollectionView& collectionView, const IndexPath& indexPath) = 0;
 };
 
 // Sent once a cell is in place for its item, before it shows.
-class CollectionViewWillDisplayCell {
+class KIT_EXPORT CollectionViewWillDisplayCell {
  public:
   virtual ~CollectionViewWillDisplayCell() = default;
   virtual void willDisplayCell(CollectionView& collectionView, CollectionViewCell& cell,
@@ -162,7 +163,7 @@ enum class CollectionViewScrollPosition { None, Top, CenteredVertically, Bottom 
 
 // --- the view ---------------------------------------------------------------
 
-class CollectionView : public ScrollView {
+class KIT_EXPORT CollectionView : public ScrollView {
  public:
   using CellFactory = std::function<std::shared_ptr<CollectionViewCell>()>;
   using SupplementaryFactory = std::function<std::shared_ptr<CollectionReusableView>()>;

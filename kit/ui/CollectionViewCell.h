@@ -9,11 +9,12 @@
 #include <memory>
 #include <string>
 
+#include "kit/KitExport.h"
 #include "kit/ui/CollectionReusableView.h"
 
 namespace kit {
 
-class CollectionViewCell : public CollectionReusableView {
+class KIT_EXPORT CollectionViewCell : public CollectionReusableView {
  public:
   CollectionViewCell();
   explicit CollectionViewCell(const Rect& frame);

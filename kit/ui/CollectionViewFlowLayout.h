@@ -19,11 +19,12 @@
 //   auto collection = std::make_shared<kit::CollectionView>(kit::Rect{0, 0, 320, 480}, layout);
 #include <vector>
 
+#include "kit/KitExport.h"
 #include "kit/ui/CollectionViewLayout.h"
 
 namespace kit {
 
-class CollectionViewFlowLayout : public CollectionViewLayout {
+class KIT_EXPORT CollectionViewFlowLayout : public CollectionViewLayout {
  public:
   std::string className() const override { return "CollectionViewFlowLayout"; }
 

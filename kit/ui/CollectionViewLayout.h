@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/KitExport.h"
 #include "kit/ui/Geometry.h"
 #include "kit/ui/IndexPath.h"
 #include "kit/ui/Object.h"
@@ -27,14 +28,14 @@ inline const std::string CollectionElementKindSectionFooter = "CollectionElement
 
 enum class CollectionElementCategory { Cell, SupplementaryView };
 
-struct CollectionViewLayoutAttributes {
+struct KIT_EXPORT CollectionViewLayoutAttributes {
   CollectionElementCategory category = CollectionElementCategory::Cell;
   std::string kind;  // supplementary views only
   IndexPath indexPath;
   Rect frame;
 };
 
-class CollectionViewLayout : public Object {
+class KIT_EXPORT CollectionViewLayout : public Object {
  public:
   std::string className() const override { return "CollectionViewLayout"; }
 

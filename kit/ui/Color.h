@@ -5,9 +5,11 @@
 // Threading: a value type; safe to copy between threads.
 #include <ostream>
 
+#include "kit/KitExport.h"
+
 namespace kit {
 
-class Color {
+class KIT_EXPORT Color {
  public:
   constexpr Color() = default;  // clear
   constexpr Color(double red, double green, double blue, double alpha = 1.0)
@@ -52,6 +54,6 @@ class Color {
   double red_ = 0, green_ = 0, blue_ = 0, alpha_ = 0;
 };
 
-std::ostream& operator<<(std::ostream& out, const Color& color);
+KIT_EXPORT std::ostream& operator<<(std::ostream& out, const Color& color);
 
 }  // namespace kit

@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "kit/KitExport.h"
 #include "kit/ui/View.h"
 
 namespace kit {
@@ -54,7 +55,7 @@ constexpr ControlState operator|(ControlState a, ControlState b) {
   return ControlState(std::uint32_t(a) | std::uint32_t(b));
 }
 
-class Control : public View {
+class KIT_EXPORT Control : public View {
  public:
   using Action = std::function<void(Object* sender)>;
 

@@ -11,13 +11,14 @@
 #include <optional>
 
 #include "kit/foundation/Dates.h"
+#include "kit/KitExport.h"
 #include "kit/ui/Control.h"
 
 namespace kit {
 
 enum class DatePickerMode { Time, Date, DateAndTime, CountDownTimer };
 
-class DatePicker : public Control {
+class KIT_EXPORT DatePicker : public Control {
  public:
   DatePicker();
   explicit DatePicker(const Rect& frame);

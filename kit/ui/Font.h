@@ -18,11 +18,12 @@
 #include <string>
 #include <vector>
 
+#include "kit/KitExport.h"
 #include "kit/ui/Geometry.h"
 
 namespace kit {
 
-class Font {
+class KIT_EXPORT Font {
  public:
   static constexpr double kDefaultSize = 17.0;
 
@@ -58,18 +59,18 @@ inline std::ostream& operator<<(std::ostream& out, const Font& font) {
 // The lines text breaks into within a width: explicit newlines always break;
 // a width > 0 also wraps at spaces (a word wider than the width breaks
 // between characters). Widths are unrounded; spaces at a wrap do not count.
-struct TextLine {
+struct KIT_EXPORT TextLine {
   std::string text;
   double width = 0;
 };
-std::vector<TextLine> layoutTextLines(const std::string& utf8, const Font& font, double width, int maxLines = 0);
+KIT_EXPORT std::vector<TextLine> layoutTextLines(const std::string& utf8, const Font& font, double width, int maxLines = 0);
 
 // The size of the text on lines broken only at newlines, rounded up to whole
 // points; the empty text measures {0, 0}.
-Size sizeWithAttributes(const std::string& utf8, const Font& font);
+KIT_EXPORT Size sizeWithAttributes(const std::string& utf8, const Font& font);
 // The rectangle, at the origin, that the text takes wrapped within the
 // constraint's width (0 or less: no wrapping), rounded up to whole points.
 // The constraint's height does not cut lines. maxLines > 0 keeps that many.
-Rect boundingRectWithSize(const std::string& utf8, const Font& font, Size constraint, int maxLines = 0);
+KIT_EXPORT Rect boundingRectWithSize(const std::string& utf8, const Font& font, Size constraint, int maxLines = 0);
 
 }  // namespace kit

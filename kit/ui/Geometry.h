@@ -7,21 +7,23 @@
 #include <algorithm>
 #include <ostream>
 
+#include "kit/KitExport.h"
+
 namespace kit {
 
-struct Point {
+struct KIT_EXPORT Point {
   double x = 0;
   double y = 0;
   bool operator==(const Point&) const = default;
 };
 
-struct Size {
+struct KIT_EXPORT Size {
   double width = 0;
   double height = 0;
   bool operator==(const Size&) const = default;
 };
 
-struct EdgeInsets {
+struct KIT_EXPORT EdgeInsets {
   double top = 0;
   double left = 0;
   double bottom = 0;
@@ -29,7 +31,7 @@ struct EdgeInsets {
   bool operator==(const EdgeInsets&) const = default;
 };
 
-struct Rect {
+struct KIT_EXPORT Rect {
   Point origin;
   Size size;
 

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "kit/KitExport.h"
 #include "kit/ui/Geometry.h"
 #include "kit/ui/Object.h"
 
@@ -22,7 +23,7 @@ class View;
 
 enum class GestureRecognizerState { Possible, Began, Changed, Ended, Cancelled, Failed, Recognized = Ended };
 
-class GestureRecognizer : public Object {
+class KIT_EXPORT GestureRecognizer : public Object {
  public:
   using Action = std::function<void(Object* sender)>;
 
@@ -64,7 +65,7 @@ class GestureRecognizer : public Object {
   Point location_;
 };
 
-class TapGestureRecognizer : public GestureRecognizer {
+class KIT_EXPORT TapGestureRecognizer : public GestureRecognizer {
  public:
   TapGestureRecognizer() = default;
   std::string className() const override { return "TapGestureRecognizer"; }

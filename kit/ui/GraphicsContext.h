@@ -13,41 +13,42 @@
 #include <variant>
 #include <vector>
 
+#include "kit/KitExport.h"
 #include "kit/ui/Color.h"
 #include "kit/ui/Geometry.h"
 
 namespace kit {
 
 namespace draw {
-struct MoveTo {
+struct KIT_EXPORT MoveTo {
   Point point;
   bool operator==(const MoveTo&) const = default;
 };
-struct AddLineTo {
+struct KIT_EXPORT AddLineTo {
   Point point;
   bool operator==(const AddLineTo&) const = default;
 };
-struct SetStrokeColor {
+struct KIT_EXPORT SetStrokeColor {
   Color color;
   bool operator==(const SetStrokeColor&) const = default;
 };
-struct SetFillColor {
+struct KIT_EXPORT SetFillColor {
   Color color;
   bool operator==(const SetFillColor&) const = default;
 };
-struct SetLineWidth {
+struct KIT_EXPORT SetLineWidth {
   double width = 1.0;
   bool operator==(const SetLineWidth&) const = default;
 };
 // The current path (its subpaths, each from a MoveTo) drawn with the state
 // at that moment; stroking empties the path.
-struct StrokePath {
+struct KIT_EXPORT StrokePath {
   std::vector<std::vector<Point>> subpaths;
   Color color;
   double lineWidth = 1.0;
   bool operator==(const StrokePath&) const = default;
 };
-struct FillRect {
+struct KIT_EXPORT FillRect {
   Rect rect;
   Color color;
   bool operator==(const FillRect&) const = default;
@@ -57,9 +58,9 @@ struct FillRect {
 using DrawOperation = std::variant<draw::MoveTo, draw::AddLineTo, draw::SetStrokeColor, draw::SetFillColor,
                                    draw::SetLineWidth, draw::StrokePath, draw::FillRect>;
 
-std::ostream& operator<<(std::ostream& out, const DrawOperation& op);
+KIT_EXPORT std::ostream& operator<<(std::ostream& out, const DrawOperation& op);
 
-class GraphicsContext {
+class KIT_EXPORT GraphicsContext {
  public:
   // The platform's defaults: black stroke and fill, 1 point lines.
   GraphicsContext() = default;

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/KitExport.h"
 #include "kit/ui/Color.h"
 #include "kit/ui/Geometry.h"
 
@@ -27,7 +28,7 @@ namespace kit {
 
 class Bundle;
 
-class Image {
+class KIT_EXPORT Image {
  public:
   // Images larger than this are refused before they are decoded.
   static constexpr int kMaxDimension = 8192;

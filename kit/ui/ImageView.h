@@ -6,12 +6,13 @@
 // Threading: main thread only; images may be made on any thread.
 #include <memory>
 
+#include "kit/KitExport.h"
 #include "kit/ui/Image.h"
 #include "kit/ui/View.h"
 
 namespace kit {
 
-class ImageView : public View {
+class KIT_EXPORT ImageView : public View {
  public:
   ImageView();
   explicit ImageView(const Rect& frame);

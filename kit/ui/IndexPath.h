@@ -9,9 +9,11 @@
 #include <compare>
 #include <ostream>
 
+#include "kit/KitExport.h"
+
 namespace kit {
 
-struct IndexPath {
+struct KIT_EXPORT IndexPath {
   long section = 0;
   long item = 0;
 

@@ -5,6 +5,7 @@
 // Threading: main thread only.
 #include <string>
 
+#include "kit/KitExport.h"
 #include "kit/ui/Font.h"
 #include "kit/ui/View.h"
 
@@ -12,7 +13,7 @@ namespace kit {
 
 enum class TextAlignment { Left, Center, Right, Justified, Natural };
 
-class Label : public View {
+class KIT_EXPORT Label : public View {
  public:
   Label();
   explicit Label(const Rect& frame);

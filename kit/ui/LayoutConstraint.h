@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/KitExport.h"
 #include "kit/ui/Object.h"
 #include "kit/ui/View.h"
 
@@ -59,10 +60,10 @@ inline constexpr LayoutPriority LayoutPriorityFittingSizeLevel = 50;
 inline constexpr Size LayoutFittingCompressedSize{0, 0};
 
 // "top", "leading", "centerX", ... (the nib's names); none for an unknown name.
-std::optional<LayoutAttribute> layoutAttributeNamed(const std::string& name);
-const char* layoutAttributeName(LayoutAttribute attribute);
+KIT_EXPORT std::optional<LayoutAttribute> layoutAttributeNamed(const std::string& name);
+KIT_EXPORT const char* layoutAttributeName(LayoutAttribute attribute);
 
-class LayoutConstraint : public Object {
+class KIT_EXPORT LayoutConstraint : public Object {
  public:
   using ViewMap = std::map<std::string, std::shared_ptr<View>>;
   using MetricMap = std::map<std::string, double>;

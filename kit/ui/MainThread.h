@@ -13,6 +13,7 @@
 //     alpha_ = alpha;
 //   }
 #include "kit/foundation/RunLoop.h"
+#include "kit/KitExport.h"
 
 #ifndef KIT_MAIN_THREAD_CHECKS
 #ifdef NDEBUG
@@ -23,7 +24,7 @@
 #endif
 
 namespace kit::detail {
-[[noreturn]] void mainThreadViolation(const char* file, int line, const char* function);
+[[noreturn]] KIT_EXPORT void mainThreadViolation(const char* file, int line, const char* function);
 }  // namespace kit::detail
 
 #if KIT_MAIN_THREAD_CHECKS

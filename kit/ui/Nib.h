@@ -24,6 +24,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "kit/KitExport.h"
 #include "kit/ui/ClassRegistry.h"
 #include "kit/ui/Color.h"
 #include "kit/ui/Control.h"
@@ -35,7 +36,7 @@ namespace kit {
 
 class Bundle;
 
-class Nib {
+class KIT_EXPORT Nib {
  public:
   // "<resources>/nibs/<name>.json" of the bundle; throws NibError when the
   // nib is missing or malformed.
@@ -81,7 +82,7 @@ class Nib {
 // Installs the ViewController nib loader: a controller with a nib name gets
 // the nib's first top-level object (a View) as its view, itself as owner.
 // registerUIClasses() calls it.
-void installNibLoader();
+KIT_EXPORT void installNibLoader();
 
 // Value readers for property setters; each throws NibError (without the
 // nib's name: the loader adds it) on a value it cannot read.
@@ -89,19 +90,19 @@ namespace nibvalue {
 // "#RRGGBB", "#RRGGBBAA", a name ("white", "black", "clear", "lightGray",
 // "gray", "darkGray", "red", "green", "blue", "yellow", "orange",
 // "systemBlue"), or [r, g, b, a] with components from 0 to 1.
-Color color(const nlohmann::json& value);
-Rect rect(const nlohmann::json& value);    // [x, y, w, h]
-Size size(const nlohmann::json& value);    // [w, h]
-Point point(const nlohmann::json& value);  // [x, y]
-EdgeInsets insets(const nlohmann::json& value);  // [top, left, bottom, right]
-Font font(const nlohmann::json& value);    // {"size": 15, "bold": true} or a size
+KIT_EXPORT Color color(const nlohmann::json& value);
+KIT_EXPORT Rect rect(const nlohmann::json& value);    // [x, y, w, h]
+KIT_EXPORT Size size(const nlohmann::json& value);    // [w, h]
+KIT_EXPORT Point point(const nlohmann::json& value);  // [x, y]
+KIT_EXPORT EdgeInsets insets(const nlohmann::json& value);  // [top, left, bottom, right]
+KIT_EXPORT Font font(const nlohmann::json& value);    // {"size": 15, "bold": true} or a size
 // "normal", "highlighted", "disabled", "selected".
-ControlState controlState(const std::string& name);
+KIT_EXPORT ControlState controlState(const std::string& name);
 // "touchUpInside", "touchDown", "valueChanged", "editingChanged", ….
-ControlEvent controlEvent(const std::string& name);
+KIT_EXPORT ControlEvent controlEvent(const std::string& name);
 // A per-state value: a bare value for the normal state, or an object keyed
 // by state names. Each value is checked against the kind.
-void forEachState(const nlohmann::json& value, JsonKind kind,
+KIT_EXPORT void forEachState(const nlohmann::json& value, JsonKind kind,
                   const std::function<void(ControlState, const nlohmann::json&)>& apply);
 }  // namespace nibvalue
 

@@ -14,11 +14,12 @@
 #include <memory>
 #include <string>
 
+#include "kit/KitExport.h"
 #include "kit/ui/MainThread.h"
 
 namespace kit {
 
-class Object : public std::enable_shared_from_this<Object> {
+class KIT_EXPORT Object : public std::enable_shared_from_this<Object> {
  public:
   Object() = default;
   Object(const Object&) = delete;

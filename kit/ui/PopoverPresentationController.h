@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "kit/KitExport.h"
 #include "kit/ui/Geometry.h"
 #include "kit/ui/Object.h"
 #include "kit/ui/ViewController.h"
@@ -50,7 +51,7 @@ constexpr PopoverArrowDirection operator|(PopoverArrowDirection a, PopoverArrowD
   return PopoverArrowDirection(std::uint32_t(a) | std::uint32_t(b));
 }
 
-class PopoverPresentationControllerDelegate {
+class KIT_EXPORT PopoverPresentationControllerDelegate {
  public:
   virtual ~PopoverPresentationControllerDelegate() = default;
   // After the user closed the popover by tapping outside it, once the
@@ -64,7 +65,7 @@ class PopoverPresentationControllerDelegate {
   }
 };
 
-class PopoverPresentationController : public Object {
+class KIT_EXPORT PopoverPresentationController : public Object {
  public:
   static constexpr double kTransitionDuration = 0.3;
   // Kept between the popover and the screen's edges.

@@ -19,6 +19,7 @@
 //   scrollView->setContentOffset({0, 400});   // scrollViewDidScroll
 #include <memory>
 
+#include "kit/KitExport.h"
 #include "kit/ui/View.h"
 
 namespace kit {
@@ -26,30 +27,30 @@ namespace kit {
 class ScrollView;
 
 // The scroll view's delegate; every message is an interface of its own.
-class ScrollViewDelegate {
+class KIT_EXPORT ScrollViewDelegate {
  public:
   virtual ~ScrollViewDelegate() = default;
 };
 
-class ScrollViewDidScroll {
+class KIT_EXPORT ScrollViewDidScroll {
  public:
   virtual ~ScrollViewDidScroll() = default;
   virtual void scrollViewDidScroll(ScrollView& scrollView) = 0;
 };
 
-class ScrollViewWillBeginDragging {
+class KIT_EXPORT ScrollViewWillBeginDragging {
  public:
   virtual ~ScrollViewWillBeginDragging() = default;
   virtual void scrollViewWillBeginDragging(ScrollView& scrollView) = 0;
 };
 
-class ScrollViewDidEndDragging {
+class KIT_EXPORT ScrollViewDidEndDragging {
  public:
   virtual ~ScrollViewDidEndDragging() = default;
   virtual void scrollViewDidEndDragging(ScrollView& scrollView, bool willDecelerate) = 0;
 };
 
-class ScrollView : public View {
+class KIT_EXPORT ScrollView : public View {
  public:
   ScrollView();
   explicit ScrollView(const Rect& frame);

@@ -13,19 +13,20 @@
 #include <string>
 #include <vector>
 
+#include "kit/KitExport.h"
 #include "kit/ui/Control.h"
 #include "kit/ui/Font.h"
 
 namespace kit {
 
 // The attributes a title may carry; an empty one is the control's default.
-struct TextAttributes {
+struct KIT_EXPORT TextAttributes {
   std::optional<Color> foregroundColor;
   std::optional<Font> font;
   bool operator==(const TextAttributes&) const = default;
 };
 
-class SegmentedControl : public Control {
+class KIT_EXPORT SegmentedControl : public Control {
  public:
   static constexpr int kNoSegment = -1;
 

@@ -36,6 +36,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/KitExport.h"
 #include "kit/ui/Color.h"
 #include "kit/ui/IndexPath.h"
 #include "kit/ui/ScrollView.h"
@@ -47,7 +48,7 @@ class TableView;
 
 // --- data source ------------------------------------------------------------
 
-class TableViewDataSource {
+class KIT_EXPORT TableViewDataSource {
  public:
   virtual ~TableViewDataSource() = default;
   virtual long numberOfRowsInSection(TableView& tableView, long section) = 0;
@@ -57,7 +58,7 @@ class TableViewDataSource {
 };
 
 // Optional: without it a table view has one section.
-class TableViewNumberOfSections {
+class KIT_EXPORT TableViewNumberOfSections {
  public:
   virtual ~TableViewNumberOfSections() = default;
   virtual long numberOfSections(TableView& tableView) = 0;
@@ -67,28 +68,28 @@ class TableViewNumberOfSections {
 // The delegate adopts TableViewDelegate (a scroll-view delegate, as on the
 // platform) and the optional interfaces it answers.
 
-class TableViewDelegate : public virtual ScrollViewDelegate {};
+class KIT_EXPORT TableViewDelegate : public virtual ScrollViewDelegate {};
 
-class TableViewHeightForRow {
+class KIT_EXPORT TableViewHeightForRow {
  public:
   virtual ~TableViewHeightForRow() = default;
   virtual double heightForRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) = 0;
 };
 
-class TableViewDidSelectRow {
+class KIT_EXPORT TableViewDidSelectRow {
  public:
   virtual ~TableViewDidSelectRow() = default;
   virtual void didSelectRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) = 0;
 };
 
-class TableViewDidDeselectRow {
+class KIT_EXPORT TableViewDidDeselectRow {
  public:
   virtual ~TableViewDidDeselectRow() = default;
   virtual void didDeselectRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) = 0;
 };
 
 // Sent once a cell is in place for its row, before it shows.
-class TableViewWillDisplayCell {
+class KIT_EXPORT TableViewWillDisplayCell {
  public:
   virtual ~TableViewWillDisplayCell() = default;
   virtual void willDisplayCell(TableView& tableView, TableViewCell& cell, const IndexPath& indexPath) = 0;
@@ -100,7 +101,7 @@ enum class TableViewScrollPosition { None, Top, Middle, Bottom };
 
 // --- the view ---------------------------------------------------------------
 
-class TableView : public ScrollView {
+class KIT_EXPORT TableView : public ScrollView {
  public:
   static constexpr double kDefaultRowHeight = 44;
   using CellFactory = std::function<std::shared_ptr<TableViewCell>()>;

@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 
+#include "kit/KitExport.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/View.h"
@@ -29,7 +30,7 @@ enum class TableViewCellStyle { Default, Value1, Value2, Subtitle };
 enum class TableViewCellSelectionStyle { None, Blue, Gray, Default };
 enum class TableViewCellAccessoryType { None, DisclosureIndicator, DetailDisclosureButton, Checkmark, DetailButton };
 
-class TableViewCell : public View {
+class KIT_EXPORT TableViewCell : public View {
  public:
   // The default style without a reuse identifier (as a nib makes it).
   TableViewCell();

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "kit/ui/RecordTaps.h"
 #include "kit/ui/Testing.h"
 
 namespace kit {
@@ -13,22 +14,19 @@ std::vector<TestRecorder*>& recorders() {
 
 }  // namespace
 
-namespace detail {
-
-void recordAnimation(const AnimationRecord& record) {
+void TestRecorder::takeAnimation(const AnimationRecord& record) {
   KIT_ASSERT_MAIN_THREAD();
   for (TestRecorder* recorder : recorders()) recorder->animations_.push_back(record);
 }
 
-void recordOpenedURL(const std::string& url) {
+void TestRecorder::takeOpenedURL(const std::string& url) {
   KIT_ASSERT_MAIN_THREAD();
   for (TestRecorder* recorder : recorders()) recorder->openedURLs_.push_back(url);
 }
 
-}  // namespace detail
-
 TestRecorder::TestRecorder() {
   KIT_ASSERT_MAIN_THREAD();
+  detail::setRecordTaps({.animation = &TestRecorder::takeAnimation, .openedURL = &TestRecorder::takeOpenedURL});
   recorders().push_back(this);
 }
 

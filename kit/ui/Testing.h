@@ -1,5 +1,6 @@
 #pragma once
-// Test helpers that act as a user's finger does.
+// Test helpers that act as a user's finger does (kit_testing: tests link it,
+// hosts do not).
 //
 // tap(view) hit-tests the centre of the view from the key window, as a touch
 // would: the topmost presented controller's view lies on top, so an alert or
@@ -44,12 +45,6 @@
 #include "kit/ui/View.h"
 
 namespace kit {
-
-namespace detail {
-// Called by animate and openURL: hands the call to the live recorders.
-void recordAnimation(const AnimationRecord& record);
-void recordOpenedURL(const std::string& url);
-}  // namespace detail
 
 class TextField;
 class TextView;
@@ -112,6 +107,14 @@ bool tapSegment(const std::shared_ptr<SegmentedControl>& control, int index);
 // The user turns the wheels to `date` (clamped into the picker's range).
 bool pickDate(const std::shared_ptr<DatePicker>& picker, Date date);
 
+// --- a fresh start between tests (kit/ui/ResetTesting.cpp) -------------------
+class UserDefaults;
+// A fresh key window of the default size: no root, no presentations (they
+// are dropped without callbacks), no opener, the default keyboard height.
+void resetApplicationForTesting();
+// Empties the store; its next use loads KIT_USER_DEFAULTS_FILE again.
+void resetUserDefaultsForTesting(UserDefaults& defaults);
+
 // --- records (kit/ui/TestRecorder.cpp) ------------------------------------
 // What a headless screen cannot show: each animate call and each address
 // that Application::openURL accepted, recorded while a recorder lives and
@@ -135,8 +138,10 @@ class TestRecorder {
   void clear();
 
  private:
-  friend void detail::recordAnimation(const AnimationRecord& record);
-  friend void detail::recordOpenedURL(const std::string& url);
+  // The taps of animate and openURL: hand the call to every live recorder.
+  static void takeAnimation(const AnimationRecord& record);
+  static void takeOpenedURL(const std::string& url);
+
   std::vector<AnimationRecord> animations_;
   std::vector<std::string> openedURLs_;
 };

@@ -28,6 +28,7 @@
 #include <memory>
 #include <string>
 
+#include "kit/KitExport.h"
 #include "kit/ui/Color.h"
 #include "kit/ui/Control.h"
 #include "kit/ui/Font.h"
@@ -40,51 +41,51 @@ namespace kit {
 class TextField;
 
 // The field's delegate; every message is an interface of its own.
-class TextFieldDelegate {
+class KIT_EXPORT TextFieldDelegate {
  public:
   virtual ~TextFieldDelegate() = default;
 };
 
-class TextFieldShouldBeginEditing {
+class KIT_EXPORT TextFieldShouldBeginEditing {
  public:
   virtual ~TextFieldShouldBeginEditing() = default;
   virtual bool textFieldShouldBeginEditing(TextField& field) = 0;
 };
 
-class TextFieldDidBeginEditing {
+class KIT_EXPORT TextFieldDidBeginEditing {
  public:
   virtual ~TextFieldDidBeginEditing() = default;
   virtual void textFieldDidBeginEditing(TextField& field) = 0;
 };
 
 // Not asked when editing is ended by force (endEditing(true)).
-class TextFieldShouldEndEditing {
+class KIT_EXPORT TextFieldShouldEndEditing {
  public:
   virtual ~TextFieldShouldEndEditing() = default;
   virtual bool textFieldShouldEndEditing(TextField& field) = 0;
 };
 
-class TextFieldDidEndEditing {
+class KIT_EXPORT TextFieldDidEndEditing {
  public:
   virtual ~TextFieldDidEndEditing() = default;
   virtual void textFieldDidEndEditing(TextField& field) = 0;
 };
 
 // Asked before each edit with the range of the current text it replaces.
-class TextFieldShouldChangeCharacters {
+class KIT_EXPORT TextFieldShouldChangeCharacters {
  public:
   virtual ~TextFieldShouldChangeCharacters() = default;
   virtual bool textFieldShouldChangeCharactersInRange(TextField& field, TextRange range,
                                                       const std::string& replacement) = 0;
 };
 
-class TextFieldShouldClear {
+class KIT_EXPORT TextFieldShouldClear {
  public:
   virtual ~TextFieldShouldClear() = default;
   virtual bool textFieldShouldClear(TextField& field) = 0;
 };
 
-class TextFieldShouldReturn {
+class KIT_EXPORT TextFieldShouldReturn {
  public:
   virtual ~TextFieldShouldReturn() = default;
   virtual bool textFieldShouldReturn(TextField& field) = 0;
@@ -93,7 +94,7 @@ class TextFieldShouldReturn {
 // When the clear button shows.
 enum class TextFieldViewMode { Never, WhileEditing, UnlessEditing, Always };
 
-class TextField : public Control {
+class KIT_EXPORT TextField : public Control {
  public:
   TextField() = default;
   explicit TextField(const Rect& frame) : Control(frame) {}

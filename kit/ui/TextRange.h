@@ -9,9 +9,11 @@
 #include <ostream>
 #include <string>
 
+#include "kit/KitExport.h"
+
 namespace kit {
 
-struct TextRange {
+struct KIT_EXPORT TextRange {
   size_t location = 0;
   size_t length = 0;
   bool operator==(const TextRange&) const = default;
@@ -23,10 +25,10 @@ inline std::ostream& operator<<(std::ostream& out, const TextRange& r) {
 
 // The text with the range replaced; none when the range lies outside the
 // text or splits a character (a surrogate pair, or invalid UTF-8).
-std::optional<std::string> replacingTextRange(const std::string& text, TextRange range,
+KIT_EXPORT std::optional<std::string> replacingTextRange(const std::string& text, TextRange range,
                                               const std::string& replacement);
 // The range of the last code point (two units for a surrogate pair); {0, 0}
 // for empty text.
-TextRange lastCharacterRange(const std::string& text);
+KIT_EXPORT TextRange lastCharacterRange(const std::string& text);
 
 }  // namespace kit

@@ -23,6 +23,7 @@
 #include <memory>
 #include <string>
 
+#include "kit/KitExport.h"
 #include "kit/ui/Color.h"
 #include "kit/ui/Font.h"
 #include "kit/ui/Label.h"
@@ -34,48 +35,48 @@ namespace kit {
 
 class TextView;
 
-class TextViewDelegate : public virtual ScrollViewDelegate {};
+class KIT_EXPORT TextViewDelegate : public virtual ScrollViewDelegate {};
 
-class TextViewShouldBeginEditing {
+class KIT_EXPORT TextViewShouldBeginEditing {
  public:
   virtual ~TextViewShouldBeginEditing() = default;
   virtual bool textViewShouldBeginEditing(TextView& view) = 0;
 };
 
-class TextViewDidBeginEditing {
+class KIT_EXPORT TextViewDidBeginEditing {
  public:
   virtual ~TextViewDidBeginEditing() = default;
   virtual void textViewDidBeginEditing(TextView& view) = 0;
 };
 
 // Not asked when editing is ended by force (endEditing(true)).
-class TextViewShouldEndEditing {
+class KIT_EXPORT TextViewShouldEndEditing {
  public:
   virtual ~TextViewShouldEndEditing() = default;
   virtual bool textViewShouldEndEditing(TextView& view) = 0;
 };
 
-class TextViewDidEndEditing {
+class KIT_EXPORT TextViewDidEndEditing {
  public:
   virtual ~TextViewDidEndEditing() = default;
   virtual void textViewDidEndEditing(TextView& view) = 0;
 };
 
 // Asked before each edit with the range of the current text it replaces.
-class TextViewShouldChangeText {
+class KIT_EXPORT TextViewShouldChangeText {
  public:
   virtual ~TextViewShouldChangeText() = default;
   virtual bool textViewShouldChangeTextInRange(TextView& view, TextRange range, const std::string& text) = 0;
 };
 
 // Told after each accepted edit.
-class TextViewDidChange {
+class KIT_EXPORT TextViewDidChange {
  public:
   virtual ~TextViewDidChange() = default;
   virtual void textViewDidChange(TextView& view) = 0;
 };
 
-class TextView : public ScrollView {
+class KIT_EXPORT TextView : public ScrollView {
  public:
   TextView() = default;
   explicit TextView(const Rect& frame) : ScrollView(frame) {}

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/KitExport.h"
 #include "kit/ui/Color.h"
 #include "kit/ui/Geometry.h"
 #include "kit/ui/GraphicsContext.h"
@@ -30,7 +31,7 @@ class LayoutConstraint;
 enum class AnimationOptions : std::uint32_t;  // kit/ui/Animation.h
 
 // A finger that came down on the screen: the view it hit and where.
-struct Touch {
+struct KIT_EXPORT Touch {
   std::weak_ptr<View> view;
   Point locationInWindow;
 };
@@ -64,7 +65,7 @@ enum class RectCorner : std::uint32_t {
 constexpr RectCorner operator|(RectCorner a, RectCorner b) { return RectCorner(std::uint32_t(a) | std::uint32_t(b)); }
 
 // A mask path with rounded corners, kept as values.
-struct RoundedMaskPath {
+struct KIT_EXPORT RoundedMaskPath {
   Rect rect;
   RectCorner corners = RectCorner::All;
   Size cornerRadii;
@@ -72,7 +73,7 @@ struct RoundedMaskPath {
 };
 
 // The layer's values that the framework sets.
-struct Layer {
+struct KIT_EXPORT Layer {
   double cornerRadius = 0;
   std::optional<Color> borderColor;  // none: the platform's opaque black
   double borderWidth = 0;
@@ -81,7 +82,7 @@ struct Layer {
   std::optional<RoundedMaskPath> mask;
 };
 
-class View : public Object {
+class KIT_EXPORT View : public Object {
  public:
   View();
   explicit View(const Rect& frame);

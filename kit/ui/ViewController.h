@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/KitExport.h"
 #include "kit/ui/Object.h"
 #include "kit/ui/View.h"
 
@@ -46,7 +47,7 @@ enum class InterfaceOrientationMask : unsigned {
 
 enum class StatusBarStyle { Default, LightContent };
 
-class ViewController : public Object {
+class KIT_EXPORT ViewController : public Object {
  public:
   using Completion = std::function<void()>;
   // Loads the nib of a controller; nullptr or a NibError when it could not.

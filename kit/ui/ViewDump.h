@@ -14,17 +14,18 @@
 #include <optional>
 #include <string>
 
+#include "kit/KitExport.h"
 #include "kit/ui/View.h"
 
 namespace kit {
 
-std::string dumpViewTree(const View& root);
+KIT_EXPORT std::string dumpViewTree(const View& root);
 // The line of one view without indentation or newline.
-std::string describeViewForDump(const View& view);
+KIT_EXPORT std::string describeViewForDump(const View& view);
 
 // A view's text for the dump; nullopt when the function does not know the
 // view. Functions added later are asked first.
 using ViewDumpText = std::function<std::optional<std::string>(const View&)>;
-void addViewDumpText(ViewDumpText text);
+KIT_EXPORT void addViewDumpText(ViewDumpText text);
 
 }  // namespace kit

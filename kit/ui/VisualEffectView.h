@@ -10,18 +10,19 @@
 #include <memory>
 #include <optional>
 
+#include "kit/KitExport.h"
 #include "kit/ui/View.h"
 
 namespace kit {
 
 enum class BlurEffectStyle { ExtraLight, Light, Dark, Regular, Prominent };
 
-struct BlurEffect {
+struct KIT_EXPORT BlurEffect {
   BlurEffectStyle style = BlurEffectStyle::Light;
   bool operator==(const BlurEffect&) const = default;
 };
 
-class VisualEffectView : public View {
+class KIT_EXPORT VisualEffectView : public View {
  public:
   VisualEffectView();
   explicit VisualEffectView(std::optional<BlurEffect> effect);

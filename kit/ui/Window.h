@@ -6,13 +6,14 @@
 // Threading: main thread only.
 #include <memory>
 
+#include "kit/KitExport.h"
 #include "kit/ui/View.h"
 
 namespace kit {
 
 class ViewController;
 
-class Window : public View {
+class KIT_EXPORT Window : public View {
  public:
   using View::View;
   std::string className() const override { return "Window"; }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "kit/foundation/Log.h"
+#include "kit/foundation/LogCapture.h"
 #include "kit/foundation/Settings.h"
 #include "TavrinMedia/client/TavrinRestAPI.h"
 #include "tests/client/ClientTestSupport.h"

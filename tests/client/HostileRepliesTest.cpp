@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "kit/foundation/Log.h"
+#include "kit/foundation/LogCapture.h"
 #include "kit/foundation/Settings.h"
 #include "kit/foundation/URLLoader.h"
 #include "kit/ui/Image.h"

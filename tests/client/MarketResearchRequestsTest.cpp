@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "kit/foundation/Log.h"
+#include "kit/foundation/LogCapture.h"
 #include "kit/foundation/OperationQueue.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/system/AdvertisingIdentifier.h"

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "kit/foundation/Log.h"
+#include "kit/foundation/LogCapture.h"
 #include "kit/system/AdvertisingIdentifier.h"
 #include "kit/ui/Color.h"
 #include "TavrinMedia/client/TavrinRestAPI.h"

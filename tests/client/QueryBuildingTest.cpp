@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "kit/foundation/Log.h"
+#include "kit/foundation/LogCapture.h"
 #include "TavrinMedia/client/ServiceRequest.h"
 #include "TavrinMedia/client/TavrinRestAPI.h"
 #include "tests/client/ClientTestSupport.h"

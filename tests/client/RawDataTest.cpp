@@ -13,8 +13,10 @@
 #include <nlohmann/json.hpp>
 
 #include "kit/foundation/Log.h"
+#include "kit/foundation/LogCapture.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/system/AdvertisingIdentifier.h"
+#include "kit/ui/Testing.h"
 #include "TavrinMedia/client/TavrinMediaWrapper.h"
 #include "TavrinMedia/client/TavrinRestAPI.h"
 #include "TavrinMedia/model/TNTransaction.h"
@@ -62,7 +64,7 @@ class RawDataTest : public testing::ServiceTest {
   void SetUp() override {
     testing::ServiceTest::SetUp();
     testing::useTestHost();
-    kit::UserDefaults::standard().resetForTesting();
+    kit::resetUserDefaultsForTesting(kit::UserDefaults::standard());
     kit::AdvertisingIdentifier::shared().setUUIDString(kDevice);
     kit::AdvertisingIdentifier::shared().setAdvertisingTrackingEnabled(true);
     api().setPubId("pub1");
@@ -71,7 +73,7 @@ class RawDataTest : public testing::ServiceTest {
   }
 
   void TearDown() override {
-    kit::UserDefaults::standard().resetForTesting();
+    kit::resetUserDefaultsForTesting(kit::UserDefaults::standard());
     kit::AdvertisingIdentifier::shared().reset();
     testing::ServiceTest::TearDown();
   }

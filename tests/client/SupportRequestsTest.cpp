@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "kit/foundation/Log.h"
+#include "kit/foundation/LogCapture.h"
 #include "TavrinMedia/client/TavrinRestAPI.h"
 #include "TavrinMedia/model/TNTransaction.h"
 #include "tests/client/ClientTestSupport.h"

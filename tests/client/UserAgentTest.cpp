@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "kit/foundation/Log.h"
+#include "kit/foundation/LogCapture.h"
 #include "kit/system/AdvertisingIdentifier.h"
 #include "TavrinMedia/client/ServiceRequest.h"
 #include "TavrinMedia/client/TavrinRestAPI.h"

@@ -14,11 +14,11 @@ namespace {
 class AlertUtilityTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    kit::Application::shared().resetForTesting();
+    kit::resetApplicationForTesting();
     screen = std::make_shared<kit::ViewController>();
     kit::Application::shared().keyWindow()->setRootViewController(screen);
   }
-  void TearDown() override { kit::Application::shared().resetForTesting(); }
+  void TearDown() override { kit::resetApplicationForTesting(); }
   static bool pump(const std::function<bool()>& until) {
     return kit::RunLoop::main().runUntil(until, kit::Duration(2.0));
   }

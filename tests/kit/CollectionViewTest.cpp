@@ -89,7 +89,7 @@ std::vector<long> range(long first, long last) {
 class CollectionViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    kit::Application::shared().resetForTesting();
+    kit::resetApplicationForTesting();
     // A list of 320 × 100 items in a 320 × 480 view: 4.8 items show.
     auto layout = std::make_shared<kit::CollectionViewFlowLayout>();
     layout->setItemSize({320, 100});
@@ -105,7 +105,7 @@ class CollectionViewTest : public ::testing::Test {
     view->setDataSource(source);
     view->setDelegate(source);
   }
-  void TearDown() override { kit::Application::shared().resetForTesting(); }
+  void TearDown() override { kit::resetApplicationForTesting(); }
 
   // Runs one main-queue task, after which the layout pass runs.
   static void runOneTask(std::function<void()> task = [] {}) {

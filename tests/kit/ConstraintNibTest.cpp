@@ -5,6 +5,7 @@
 
 #include "kit/foundation/Bundle.h"
 #include "kit/foundation/Log.h"
+#include "kit/foundation/LogCapture.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/ClassRegistry.h"
 #include "kit/ui/DatePicker.h"

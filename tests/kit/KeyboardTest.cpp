@@ -41,7 +41,7 @@ class KeyboardTest : public ::testing::Test {
  protected:
   void SetUp() override {
     kit::Device::current().reset();
-    kit::Application::shared().resetForTesting();
+    kit::resetApplicationForTesting();
     window = kit::Application::shared().keyWindow();
     form = std::make_shared<kit::View>(Rect{0, 0, 375, 300});
     window->addSubview(form);
@@ -59,7 +59,7 @@ class KeyboardTest : public ::testing::Test {
   }
   void TearDown() override {
     tokens.clear();
-    kit::Application::shared().resetForTesting();
+    kit::resetApplicationForTesting();
     kit::Device::current().reset();
     kit::RunLoop::main().runOnce();
   }

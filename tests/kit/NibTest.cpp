@@ -9,6 +9,7 @@
 
 #include "kit/foundation/Bundle.h"
 #include "kit/foundation/Log.h"
+#include "kit/foundation/LogCapture.h"
 #include "kit/foundation/Settings.h"
 #include "kit/ui/ActivityIndicator.h"
 #include "kit/ui/Button.h"
@@ -98,14 +99,14 @@ class NibTest : public ::testing::Test {
  protected:
   void SetUp() override {
     registerTestClasses();
-    kit::Application::shared().resetForTesting();
+    kit::resetApplicationForTesting();
     kit::settings::set("KIT_RESOURCE_DIR", testResourceDir());
     kit::Nib::clearCache();
   }
   void TearDown() override {
     kit::settings::clear("KIT_RESOURCE_DIR");
     kit::Nib::clearCache();
-    kit::Application::shared().resetForTesting();
+    kit::resetApplicationForTesting();
   }
 
   static std::shared_ptr<const kit::Nib> fromJSON(const std::string& text) {

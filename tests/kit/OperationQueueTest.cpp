@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "kit/foundation/Log.h"
+#include "kit/foundation/LogCapture.h"
 
 using namespace std::chrono_literals;
 

@@ -62,7 +62,7 @@ class Screen : public kit::ViewController {
 class PopoverTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    kit::Application::shared().resetForTesting();
+    kit::resetApplicationForTesting();
     kit::Device::current().setUserInterfaceIdiom(kit::UserInterfaceIdiom::Pad);
     kit::Application::shared().setWindowSize({768, 1024});
     kit::installManualClock();
@@ -73,7 +73,7 @@ class PopoverTest : public ::testing::Test {
     screen = std::make_shared<Screen>(journal);
   }
   void TearDown() override {
-    kit::Application::shared().resetForTesting();
+    kit::resetApplicationForTesting();
     kit::runPendingTasks();
     kit::restoreSystemClock();
     kit::Device::current().reset();

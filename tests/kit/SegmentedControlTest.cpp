@@ -18,7 +18,7 @@ using kit::SegmentedControl;
 class SegmentedControlTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    kit::Application::shared().resetForTesting();
+    kit::resetApplicationForTesting();
     control = std::make_shared<SegmentedControl>(std::vector<std::string>{"FAQ", "History"});
     control->setFrame({20, 100, 200, 30});
     control->setSelectedSegmentIndex(0);
@@ -26,7 +26,7 @@ class SegmentedControlTest : public ::testing::Test {
                        kit::ControlEvent::ValueChanged);
     kit::Application::shared().keyWindow()->addSubview(control);
   }
-  void TearDown() override { kit::Application::shared().resetForTesting(); }
+  void TearDown() override { kit::resetApplicationForTesting(); }
 
   std::shared_ptr<SegmentedControl> control;
   std::vector<int> changes;

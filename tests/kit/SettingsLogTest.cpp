@@ -6,6 +6,7 @@
 
 #include "kit/foundation/Json.h"
 #include "kit/foundation/Log.h"
+#include "kit/foundation/LogCapture.h"
 #include "kit/foundation/Settings.h"
 
 namespace {

@@ -54,13 +54,13 @@ class Names : public kit::TableViewDataSource,
 class TableViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    kit::Application::shared().resetForTesting();
+    kit::resetApplicationForTesting();
     table = std::make_shared<TableView>(kit::Rect{0, 100, 320, 100});
     kit::Application::shared().keyWindow()->addSubview(table);
     names = std::make_shared<Names>();
     for (int i = 0; i < 10; ++i) names->names.push_back("Country " + std::to_string(i));
   }
-  void TearDown() override { kit::Application::shared().resetForTesting(); }
+  void TearDown() override { kit::resetApplicationForTesting(); }
 
   std::vector<std::string> visibleTexts() const {
     std::vector<std::string> texts;

@@ -8,6 +8,7 @@
 #include "kit/ui/ClassRegistry.h"
 #include "kit/ui/Nib.h"
 #include "kit/ui/TableView.h"
+#include "kit/ui/Testing.h"
 #include "kit/ui/TextField.h"
 #include "kit/ui/TextView.h"
 #include "kit/ui/ViewController.h"
@@ -46,9 +47,9 @@ class TextAndTableNibTest : public ::testing::Test {
         .weakOutlet("comment", &FormOwner::comment)
         .weakOutlet("table", &FormOwner::table)
         .action("textFieldDidChange:", &FormOwner::textFieldDidChange);
-    kit::Application::shared().resetForTesting();
+    kit::resetApplicationForTesting();
   }
-  void TearDown() override { kit::Application::shared().resetForTesting(); }
+  void TearDown() override { kit::resetApplicationForTesting(); }
 
   static std::shared_ptr<const kit::Nib> nib(const json& document) {
     return kit::Nib::nibWithJSON("Form", document, kit::Bundle::bundleForClass());

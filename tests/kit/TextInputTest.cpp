@@ -70,7 +70,7 @@ class FieldDelegate : public kit::TextFieldDelegate,
 class TextInputTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    kit::Application::shared().resetForTesting();
+    kit::resetApplicationForTesting();
     window = kit::Application::shared().keyWindow();
     field = std::make_shared<TextField>(kit::Rect{10, 10, 300, 44});
     window->addSubview(field);
@@ -79,7 +79,7 @@ class TextInputTest : public ::testing::Test {
     field->addAction([this](kit::Object*) { ++editingChanged; }, kit::ControlEvent::EditingChanged);
   }
   void TearDown() override {
-    kit::Application::shared().resetForTesting();
+    kit::resetApplicationForTesting();
     kit::RunLoop::main().runOnce();  // the keyboard's did-notifications
   }
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "kit/foundation/Log.h"
+#include "kit/foundation/LogCapture.h"
 #include "kit/foundation/OperationQueue.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Settings.h"

@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include "kit/foundation/Log.h"
+#include "kit/foundation/LogCapture.h"
 #include "kit/foundation/Settings.h"
+#include "kit/ui/Testing.h"
 
 namespace {
 
@@ -17,11 +19,11 @@ class UserDefaultsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     kit::settings::set("KIT_USER_DEFAULTS_FILE", "");
-    defaults.resetForTesting();
+    kit::resetUserDefaultsForTesting(defaults);
   }
   void TearDown() override {
     kit::settings::clear("KIT_USER_DEFAULTS_FILE");
-    defaults.resetForTesting();
+    kit::resetUserDefaultsForTesting(defaults);
     if (!path.empty()) {
       std::filesystem::remove(path);
       for (const char* suffix : {".damaged", ".damaged.1", ".damaged.2"}) std::filesystem::remove(path + suffix);
@@ -32,7 +34,7 @@ class UserDefaultsTest : public ::testing::Test {
             ("kit-defaults-" + std::to_string(getpid()) + ".plist")).string();
     std::ofstream(path, std::ios::binary) << contents;
     kit::settings::set("KIT_USER_DEFAULTS_FILE", path);
-    defaults.resetForTesting();
+    kit::resetUserDefaultsForTesting(defaults);
   }
 
   kit::UserDefaults& defaults = kit::UserDefaults::standard();
@@ -114,7 +116,7 @@ TEST_F(UserDefaultsTest, ADamagedFileIsSetAsideAndTheDefaultsStartEmpty) {
 TEST_F(UserDefaultsTest, AMissingFileGivesEmptyDefaultsAndIsNotMade) {
   const std::string missing = "/nonexistent/defaults.plist";
   kit::settings::set("KIT_USER_DEFAULTS_FILE", missing);
-  defaults.resetForTesting();
+  kit::resetUserDefaultsForTesting(defaults);
   kit::LogCapture capture;
   EXPECT_FALSE(defaults.objectForKey("x"));
   EXPECT_FALSE(std::filesystem::exists(missing + ".damaged"));

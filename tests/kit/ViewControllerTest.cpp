@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kit/foundation/Log.h"
+#include "kit/foundation/LogCapture.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/ui/AlertController.h"
 #include "kit/ui/Application.h"
@@ -35,12 +36,12 @@ class Screen : public kit::ViewController {
 class ViewControllerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    kit::Application::shared().resetForTesting();
+    kit::resetApplicationForTesting();
     root = std::make_shared<Screen>("root", journal);
     kit::Application::shared().keyWindow()->setRootViewController(root);
   }
   void TearDown() override {
-    kit::Application::shared().resetForTesting();
+    kit::resetApplicationForTesting();
     pump([] { return false; }, 0.05);
   }
   static bool pump(const std::function<bool()>& until, double seconds = 2) {

@@ -147,7 +147,7 @@ TEST(ViewTest, DrawingIsRecorded) {
 class TapTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    kit::Application::shared().resetForTesting();
+    kit::resetApplicationForTesting();
     taps = 0;
     root = std::make_shared<kit::ViewController>();
     kit::Application::shared().keyWindow()->setRootViewController(root);
@@ -157,7 +157,7 @@ class TapTest : public ::testing::Test {
     button->addAction([this](kit::Object*) { ++taps; }, kit::ControlEvent::TouchUpInside);
     container->addSubview(button);
   }
-  void TearDown() override { kit::Application::shared().resetForTesting(); }
+  void TearDown() override { kit::resetApplicationForTesting(); }
 
  public:
   std::shared_ptr<kit::ViewController> root;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "kit/foundation/Log.h"
+#include "kit/foundation/LogCapture.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/LayoutConstraint.h"
 #include "TavrinMedia/common/ImageViewNetworking.h"

@@ -13,6 +13,7 @@
 
 #include "kit/foundation/Bundle.h"
 #include "kit/foundation/Log.h"
+#include "kit/foundation/LogCapture.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/system/Device.h"
 #include "kit/ui/Application.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kit/foundation/Log.h"
+#include "kit/foundation/LogCapture.h"
 #include "kit/ui/Image.h"
 #include "kit/ui/Nib.h"
 #include "TavrinMedia/common/ColorHex.h"

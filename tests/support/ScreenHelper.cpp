@@ -53,11 +53,11 @@ std::vector<std::shared_ptr<kit::View>> findAll(const std::shared_ptr<kit::View>
 
 ScreenHelper::ScreenHelper() {
   kit::registerUIClasses();
-  kit::Application::shared().resetForTesting();
+  kit::resetApplicationForTesting();
 }
 
 ScreenHelper::~ScreenHelper() {
-  kit::Application::shared().resetForTesting();
+  kit::resetApplicationForTesting();
   // Tasks the old screens left behind run now, while the test still owns them.
   kit::RunLoop::main().runFor(kit::Duration(0));
 }

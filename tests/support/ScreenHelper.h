@@ -4,7 +4,7 @@
 // find views by nib outlet or by visible text, tap them, scroll, read the
 // presented alert, the animations and the addresses opened with openURL.
 //
-// Each ScreenHelper starts from a fresh window (Application::resetForTesting)
+// Each ScreenHelper starts from a fresh window (kit::resetApplicationForTesting)
 // with every kit class registered.
 //
 //   tavrin::testing::ScreenHelper screen;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "kit/foundation/Log.h"
+#include "kit/foundation/LogCapture.h"
 #include "kit/ui/ClassRegistry.h"
 #include "kit/ui/CollectionView.h"
 #include "kit/ui/Label.h"

@@ -7,6 +7,7 @@
 
 #include "kit/ui/Button.h"
 #include "kit/ui/View.h"
+#include "TavrinMedia/TavrinMediaExport.h"
 
 namespace kit {
 class ClassRegistry;
@@ -14,7 +15,7 @@ class ClassRegistry;
 
 namespace tavrin {
 
-class TNCancelButtonView : public kit::View {
+class TAVRIN_EXPORT TNCancelButtonView : public kit::View {
  public:
   using kit::View::View;
   std::string className() const override { return "TNCancelButtonView"; }

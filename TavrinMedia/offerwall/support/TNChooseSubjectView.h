@@ -10,6 +10,7 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/View.h"
+#include "TavrinMedia/TavrinMediaExport.h"
 
 namespace kit {
 class ClassRegistry;
@@ -17,14 +18,14 @@ class ClassRegistry;
 
 namespace tavrin {
 
-class TNChooseSubjectViewDelegate {
+class TAVRIN_EXPORT TNChooseSubjectViewDelegate {
  public:
   virtual ~TNChooseSubjectViewDelegate() = default;
   // The subject's button that was pressed.
   virtual void onSubjectChange(kit::Button* button) = 0;
 };
 
-class TNChooseSubjectView : public kit::View {
+class TAVRIN_EXPORT TNChooseSubjectView : public kit::View {
  public:
   using kit::View::View;
   std::string className() const override { return "TNChooseSubjectView"; }

@@ -24,6 +24,7 @@
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/ViewController.h"
+#include "TavrinMedia/TavrinMediaExport.h"
 
 namespace kit {
 class ClassRegistry;
@@ -40,13 +41,13 @@ class TNSupportSendButtonView;
 class TNCancelButtonView;
 
 // The support screen: shows the form's validation messages.
-class TNEmailViewControllerDelegate {
+class TAVRIN_EXPORT TNEmailViewControllerDelegate {
  public:
   virtual ~TNEmailViewControllerDelegate() = default;
   virtual void invalidInputMessage(const std::string& message) = 0;
 };
 
-class TNEmailViewController : public kit::ViewController,
+class TAVRIN_EXPORT TNEmailViewController : public kit::ViewController,
                               public kit::ScrollViewDelegate,
                               public kit::ScrollViewDidScroll {
  public:

@@ -12,6 +12,7 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/TextView.h"
 #include "kit/ui/View.h"
+#include "TavrinMedia/TavrinMediaExport.h"
 
 namespace kit {
 class ClassRegistry;
@@ -19,7 +20,7 @@ class ClassRegistry;
 
 namespace tavrin {
 
-class TNEnterCommentView : public kit::View,
+class TAVRIN_EXPORT TNEnterCommentView : public kit::View,
                            public kit::TextViewDelegate,
                            public kit::TextViewShouldChangeText,
                            public kit::TextViewDidChange,

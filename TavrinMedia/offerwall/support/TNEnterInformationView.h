@@ -12,6 +12,7 @@
 #include "kit/ui/ImageView.h"
 #include "kit/ui/TextField.h"
 #include "kit/ui/View.h"
+#include "TavrinMedia/TavrinMediaExport.h"
 
 namespace kit {
 class ClassRegistry;
@@ -19,7 +20,7 @@ class ClassRegistry;
 
 namespace tavrin {
 
-class TNEnterInformationView : public kit::View,
+class TAVRIN_EXPORT TNEnterInformationView : public kit::View,
                                public kit::TextFieldDelegate,
                                public kit::TextFieldShouldChangeCharacters,
                                public kit::TextFieldShouldClear {

@@ -10,6 +10,7 @@
 #include "kit/ui/ImageView.h"
 #include "kit/ui/TextField.h"
 #include "kit/ui/View.h"
+#include "TavrinMedia/TavrinMediaExport.h"
 
 namespace kit {
 class ClassRegistry;
@@ -17,7 +18,7 @@ class ClassRegistry;
 
 namespace tavrin {
 
-class TNEnterOfferTitleView : public kit::View,
+class TAVRIN_EXPORT TNEnterOfferTitleView : public kit::View,
                               public kit::TextFieldDelegate,
                               public kit::TextFieldShouldChangeCharacters,
                               public kit::TextFieldShouldClear {

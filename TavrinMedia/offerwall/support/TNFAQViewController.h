@@ -21,6 +21,7 @@
 #include "kit/ui/CollectionView.h"
 #include "kit/ui/IndexPath.h"
 #include "kit/ui/ViewController.h"
+#include "TavrinMedia/TavrinMediaExport.h"
 
 namespace kit {
 class ClassRegistry;
@@ -28,7 +29,7 @@ class ClassRegistry;
 
 namespace tavrin {
 
-class TNFAQViewController : public kit::ViewController,
+class TAVRIN_EXPORT TNFAQViewController : public kit::ViewController,
                             public kit::CollectionViewDataSource,
                             public kit::CollectionViewDelegate,
                             public kit::CollectionViewDidSelectItem,

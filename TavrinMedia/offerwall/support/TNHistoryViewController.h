@@ -18,6 +18,7 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/ViewController.h"
 #include "TavrinMedia/offerwall/support/TNTransactionDelegateProtocol.h"
+#include "TavrinMedia/TavrinMediaExport.h"
 
 namespace kit {
 class Bundle;
@@ -28,7 +29,7 @@ namespace tavrin {
 
 class TNTransaction;
 
-class TNHistoryViewController : public kit::ViewController,
+class TAVRIN_EXPORT TNHistoryViewController : public kit::ViewController,
                                 public kit::CollectionViewDataSource,
                                 public kit::CollectionViewDelegate,
                                 public kit::CollectionViewSizeForItem,

@@ -13,6 +13,7 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
 #include "TavrinMedia/offerwall/support/TNTransactionCollectionViewCell.h"
+#include "TavrinMedia/TavrinMediaExport.h"
 
 namespace kit {
 class ClassRegistry;
@@ -20,7 +21,7 @@ class ClassRegistry;
 
 namespace tavrin {
 
-class TNIncompleteTransactionCollectionViewCell : public TNTransactionCollectionViewCell {
+class TAVRIN_EXPORT TNIncompleteTransactionCollectionViewCell : public TNTransactionCollectionViewCell {
  public:
   using TNTransactionCollectionViewCell::TNTransactionCollectionViewCell;
   std::string className() const override { return "TNIncompleteTransactionCollectionViewCell"; }

@@ -11,6 +11,7 @@
 
 #include "kit/ui/CollectionViewCell.h"
 #include "kit/ui/Label.h"
+#include "TavrinMedia/TavrinMediaExport.h"
 
 namespace kit {
 class ClassRegistry;
@@ -18,7 +19,7 @@ class ClassRegistry;
 
 namespace tavrin {
 
-class TNQuestionCollectionViewCell : public kit::CollectionViewCell {
+class TAVRIN_EXPORT TNQuestionCollectionViewCell : public kit::CollectionViewCell {
  public:
   using kit::CollectionViewCell::CollectionViewCell;
   std::string className() const override { return "TNQuestionCollectionViewCell"; }

@@ -8,6 +8,7 @@
 
 #include "kit/ui/Button.h"
 #include "kit/ui/View.h"
+#include "TavrinMedia/TavrinMediaExport.h"
 
 namespace kit {
 class ClassRegistry;
@@ -15,7 +16,7 @@ class ClassRegistry;
 
 namespace tavrin {
 
-class TNSupportSendButtonView : public kit::View {
+class TAVRIN_EXPORT TNSupportSendButtonView : public kit::View {
  public:
   static constexpr double kCornerRadius = 6.0;
 

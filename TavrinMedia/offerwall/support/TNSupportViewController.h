@@ -21,6 +21,7 @@
 #include "kit/ui/SegmentedControl.h"
 #include "kit/ui/ViewController.h"
 #include "TavrinMedia/offerwall/support/TNEmailViewController.h"
+#include "TavrinMedia/TavrinMediaExport.h"
 
 namespace kit {
 class ClassRegistry;
@@ -33,7 +34,7 @@ class TNTransaction;
 class TNFAQViewController;
 class TNHistoryViewController;
 
-class TNSupportViewController : public kit::ViewController, public TNEmailViewControllerDelegate {
+class TAVRIN_EXPORT TNSupportViewController : public kit::ViewController, public TNEmailViewControllerDelegate {
  public:
   // Where the children start below the top of the container's view.
   static constexpr double kChildTop = 50.0;

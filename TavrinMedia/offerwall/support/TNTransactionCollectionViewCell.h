@@ -14,6 +14,7 @@
 #include "kit/ui/CollectionViewCell.h"
 #include "kit/ui/Label.h"
 #include "TavrinMedia/offerwall/support/TNTransactionDelegateProtocol.h"
+#include "TavrinMedia/TavrinMediaExport.h"
 
 namespace kit {
 class ClassRegistry;
@@ -23,7 +24,7 @@ namespace tavrin {
 
 class TNTransaction;
 
-class TNTransactionCollectionViewCell : public kit::CollectionViewCell {
+class TAVRIN_EXPORT TNTransactionCollectionViewCell : public kit::CollectionViewCell {
  public:
   using kit::CollectionViewCell::CollectionViewCell;
   std::string className() const override { return "TNTransactionCollectionViewCell"; }

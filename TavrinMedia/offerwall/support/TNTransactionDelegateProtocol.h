@@ -11,24 +11,26 @@
 #include <memory>
 #include <string>
 
+#include "TavrinMedia/TavrinMediaExport.h"
+
 namespace tavrin {
 
 class TNTransaction;
 
-class TNTransactionDelegateProtocol {
+class TAVRIN_EXPORT TNTransactionDelegateProtocol {
  public:
   virtual ~TNTransactionDelegateProtocol() = default;
 };
 
 // Show an alert with the title and message.
-class TNTransactionDelegateShowErrorWithTitle {
+class TAVRIN_EXPORT TNTransactionDelegateShowErrorWithTitle {
  public:
   virtual ~TNTransactionDelegateShowErrorWithTitle() = default;
   virtual void showErrorWithTitle(const std::string& title, const std::string& message) = 0;
 };
 
 // Open the missing-credits ticket form for the transaction.
-class TNTransactionDelegateShowSupportPageForTransaction {
+class TAVRIN_EXPORT TNTransactionDelegateShowSupportPageForTransaction {
  public:
   virtual ~TNTransactionDelegateShowSupportPageForTransaction() = default;
   virtual void showSupportPageForTransaction(const std::shared_ptr<TNTransaction>& transaction) = 0;

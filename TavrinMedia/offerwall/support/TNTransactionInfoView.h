@@ -12,6 +12,7 @@
 
 #include "kit/ui/Label.h"
 #include "kit/ui/View.h"
+#include "TavrinMedia/TavrinMediaExport.h"
 
 namespace kit {
 class ClassRegistry;
@@ -21,7 +22,7 @@ namespace tavrin {
 
 class TNTransaction;
 
-class TNTransactionInfoView : public kit::View {
+class TAVRIN_EXPORT TNTransactionInfoView : public kit::View {
  public:
   using kit::View::View;
   std::string className() const override { return "TNTransactionInfoView"; }
