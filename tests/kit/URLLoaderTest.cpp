@@ -80,6 +80,23 @@ class LocalServer {
   int port_ = 0;
 };
 
+// A listening socket on an ephemeral loopback port, or -1.
+int listenOnLoopback(int& port) {
+  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof(address);
+  if (::bind(listener, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(listener, 16) != 0 ||
+      ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    ADD_FAILURE() << "cannot listen";
+    ::close(listener);
+    return -1;
+  }
+  port = ntohs(address.sin_port);
+  return listener;
+}
+
 // A bare TCP listener for the faults a real server would not make: it reads
 // each request's head, writes `reply` (maybe nothing, maybe a short body) and
 // closes, or holds the connection open without a word.
@@ -87,18 +104,8 @@ class RawServer {
  public:
   explicit RawServer(std::string reply, bool holdOpen = false)
       : reply_(std::move(reply)), holdOpen_(holdOpen) {
-    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(listener_, 16) != 0 ||
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-      ADD_FAILURE() << "cannot listen";
-      return;
-    }
-    port_ = ntohs(address.sin_port);
-    thread_ = std::thread([this] { serve(); });
+    listener_ = listenOnLoopback(port_);
+    if (listener_ >= 0) thread_ = std::thread([this] { serve(); });
   }
   ~RawServer() {
     stopping_ = true;
@@ -162,18 +169,8 @@ class RawServer {
 class ResettingServer {
  public:
   explicit ResettingServer(int answered) : answered_(answered) {
-    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(listener_, 16) != 0 ||
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-      ADD_FAILURE() << "cannot listen";
-      return;
-    }
-    port_ = ntohs(address.sin_port);
-    thread_ = std::thread([this] { serve(); });
+    listener_ = listenOnLoopback(port_);
+    if (listener_ >= 0) thread_ = std::thread([this] { serve(); });
   }
   ~ResettingServer() {
     stopping_ = true;
