@@ -397,20 +397,17 @@ void URLLoader::Impl::enqueue(std::unique_ptr<Transfer> transfer) {
       ++active;
       incoming.push_back(std::move(transfer));
       if (!thread.joinable()) thread = std::thread([this] { run(); });
-      return;
     }
   }
-  // After the exit began: a synchronous caller still gets an answer.
-  if (transfer->promise)
-    transfer->promise->set_value(URLResult{{}, {}, URLError{URLError::Code::Cancelled, "shutting down"}});
-  if (transfer) {
-    // The process is exiting: queues may be gone, so only a waiting caller hears of it.
-    if (transfer->promise) {
-      transfer->promise->set_value(URLResult{{}, {}, URLError{URLError::Code::Cancelled, "shutting down"}});
-    }
+  if (!transfer) {
+    // Handed over: the network thread may be asleep in its poll.
+    curl_multi_wakeup(multi.get());
     return;
   }
-  curl_multi_wakeup(multi.get());
+  // The process is exiting: queues may be gone, so only a waiting caller hears of it.
+  if (transfer->promise) {
+    transfer->promise->set_value(URLResult{{}, {}, URLError{URLError::Code::Cancelled, "shutting down"}});
+  }
 }
 
 void URLLoader::Impl::finish(std::unique_ptr<Transfer> transfer, URLResult result) {

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <future>
@@ -807,7 +808,9 @@ TEST_F(URLLoaderTest, CompletionsRunOnTheQueueTheCallerNamed) {
   EXPECT_EQ(onWorkers, kCount);
   EXPECT_EQ(onMain, kCount);
   EXPECT_EQ(wrongThread, 0);
-  EXPECT_EQ(kit::URLLoader::shared().activeTransfers(), 0u);
+  // A transfer stops counting just after its completion is posted, so the
+  // last may still count while its completion runs.
+  EXPECT_TRUE(pumpUntil([] { return kit::URLLoader::shared().activeTransfers() == 0; }, kWait));
 }
 
 TEST_F(URLLoaderTest, SynchronousSendFromAWorker) {
@@ -875,6 +878,24 @@ TEST(URLLoaderExitTest, ExitingWithTransfersInFlightIsClean) {
         std::exit(0);
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+
+// A send that comes after the loader stopped at exit (from an exit handler
+// that ran after the loader's own) is answered once, as cancelled.
+TEST(URLLoaderExitTest, ASendAfterTheLoaderStoppedIsCancelledOnce) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        // Registered before the loader's own handler, so it runs after it.
+        std::atexit([] {
+          const auto result = kit::URLLoader::shared().sendSynchronous(get("https://127.0.0.1:9/late"));
+          if (result.error && result.error->code == Code::Cancelled) std::fputs("late send cancelled\n", stderr);
+        });
+        kit::URLLoader::shared();
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "late send cancelled");
 }
 
 }  // namespace
