@@ -1,10 +1,18 @@
 // One offers page of 30 entries through the client, from fetchOffers to the
 // main-queue callback, beside a bare libcurl GET of the same address plus a
 // JSON parse of its body; and a burst of 200 offers requests at once.
+//
+// Each single-page benchmark runs twice: against the stand-in's data set
+// (the page built and gzipped per request) and against a fixed reply of the
+// same page compressed once, so that the client's own cost shows apart from
+// the server's. fetchOffers also reports where its time goes, in
+// microseconds per request, from kit's request probes.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
+#include <array>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -12,12 +20,16 @@
 
 #include "bench/BenchService.h"
 #include "kit/foundation/OperationQueue.h"
+#include "kit/foundation/RequestProbe.h"
 #include "kit/foundation/URLLoader.h"
 #include "TavrinMedia/client/TavrinRestAPI.h"
 
 namespace {
 
 using tavrin::TavrinRestAPI;
+using Clock = std::chrono::steady_clock;
+
+const char* const kOffersPath = "/adwall/api/publisher/1/profile/2/offers.json";
 
 void useBenchIdentity() {
   auto& client = TavrinRestAPI::sharedInstance();
@@ -36,17 +48,6 @@ void fetchFirstPage(std::atomic<int>& done) {
       [&done] { ++done; });
 }
 
-void BM_FetchOffersPage(benchmark::State& state) {
-  bench::service();
-  useBenchIdentity();
-  for (auto _ : state) {
-    std::atomic<int> done{0};
-    fetchFirstPage(done);
-    bench::pumpUntil([&] { return done.load() == 1; });
-  }
-}
-BENCHMARK(BM_FetchOffersPage)->Unit(benchmark::kMillisecond);
-
 // The address fetchOffers sends, as the service received it.
 std::string offersAddress() {
   auto& service = bench::service();
@@ -61,8 +62,89 @@ std::string offersAddress() {
   return "https://" + sent.host + sent.path + "?" + sent.query;
 }
 
+// Serves the first page from a fixed, pre-compressed body while alive (when
+// `fixed`); else the data set builds it per request.
+class FixedReply {
+ public:
+  explicit FixedReply(bool fixed) {
+    auto& service = bench::service();
+    service.clearScripts();
+    if (!fixed) return;
+    kit::URLRequest request;
+    request.url = offersAddress();
+    const kit::URLResult page = kit::URLLoader::shared().sendSynchronous(std::move(request));
+    service.script("GET", tavrin::service::kServiceHost, kOffersPath,
+                   tavrin::service::ScriptedReply::gzipped(page.body));
+  }
+  ~FixedReply() { bench::service().clearScripts(); }
+  FixedReply(const FixedReply&) = delete;
+  FixedReply& operator=(const FixedReply&) = delete;
+};
+
+// The latest time of each probe stage; one request is in flight at a time.
+std::array<std::atomic<Clock::rep>, kit::probe::kStageCount> stageTimes;
+
+void recordStage(kit::probe::Stage stage, kit::probe::Time at) {
+  stageTimes[static_cast<size_t>(stage)].store(at.time_since_epoch().count(), std::memory_order_relaxed);
+}
+
+double microsecondsBetween(Clock::rep from, Clock::rep to) {
+  return std::chrono::duration<double, std::micro>(Clock::duration(to - from)).count();
+}
+
+void BM_FetchOffersPage(benchmark::State& state) {
+  bench::service();
+  useBenchIdentity();
+  FixedReply reply(state.range(0) != 0);
+  using kit::probe::Stage;
+  // Queued on the main thread (the call) → … → the callback, as its stages.
+  struct Span {
+    const char* name;
+    int from, to;  // stage indices; -1: the call, kStageCount: the callback
+  };
+  constexpr int kCall = -1, kCallback = kit::probe::kStageCount;
+  constexpr Span kSpans[] = {
+      {"1_build_us", kCall, static_cast<int>(Stage::Handed)},
+      {"2_to_network_us", static_cast<int>(Stage::Handed), static_cast<int>(Stage::PickedUp)},
+      {"3_transfer_us", static_cast<int>(Stage::PickedUp), static_cast<int>(Stage::TransferDone)},
+      {"4_to_connection_queue_us", static_cast<int>(Stage::TransferDone), static_cast<int>(Stage::CompletionStarted)},
+      {"5_models_us", static_cast<int>(Stage::CompletionStarted), static_cast<int>(Stage::ReplyRead)},
+      {"6_to_main_us", static_cast<int>(Stage::ReplyRead), static_cast<int>(Stage::Delivered)},
+      {"7_callback_us", static_cast<int>(Stage::Delivered), kCallback},
+  };
+  std::array<double, std::size(kSpans)> totals{};
+  const size_t connectionsBefore = kit::URLLoader::shared().connectionsOpened();
+  kit::probe::setSink(&recordStage);
+  for (auto _ : state) {
+    std::atomic<int> done{0};
+    std::array<Clock::rep, kit::probe::kStageCount + 2> at{};
+    at[0] = Clock::now().time_since_epoch().count();
+    TavrinRestAPI::sharedInstance().fetchOffers(
+        0, std::nullopt, std::nullopt, false,
+        [&](TavrinRestAPI::OfferList offers, bool, unsigned long, nlohmann::json) {
+          benchmark::DoNotOptimize(offers.size());
+          at[kCallback + 1] = Clock::now().time_since_epoch().count();
+          ++done;
+        },
+        [&] { ++done; });
+    bench::pumpUntil([&] { return done.load() == 1; });
+    for (int i = 0; i < kit::probe::kStageCount; ++i) at[i + 1] = stageTimes[i].load(std::memory_order_relaxed);
+    for (size_t i = 0; i < std::size(kSpans); ++i) {
+      totals[i] += microsecondsBetween(at[kSpans[i].from + 1], at[kSpans[i].to + 1]);
+    }
+  }
+  kit::probe::setSink(nullptr);
+  state.counters["connections_opened"] =
+      static_cast<double>(kit::URLLoader::shared().connectionsOpened() - connectionsBefore);
+  for (size_t i = 0; i < std::size(kSpans); ++i) {
+    state.counters[kSpans[i].name] = benchmark::Counter(totals[i], benchmark::Counter::kAvgIterations);
+  }
+}
+BENCHMARK(BM_FetchOffersPage)->ArgName("fixed_reply")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 void BM_BareCurlGetAndParse(benchmark::State& state) {
   const std::string address = offersAddress();
+  FixedReply reply(state.range(0) != 0);
   std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> easy(curl_easy_init(), &curl_easy_cleanup);
   std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> connectTo(nullptr, &curl_slist_free_all);
   for (const auto& [from, to] : bench::service().routes()) {
@@ -92,7 +174,7 @@ void BM_BareCurlGetAndParse(benchmark::State& state) {
     benchmark::DoNotOptimize(json.is_object());
   }
 }
-BENCHMARK(BM_BareCurlGetAndParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareCurlGetAndParse)->ArgName("fixed_reply")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // 200 offers requests in flight at once. The loader keeps at most
 // kMaxConnectionsPerHost connections to the host and queues the rest, so the

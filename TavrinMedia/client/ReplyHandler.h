@@ -31,6 +31,7 @@
 
 #include "kit/foundation/Json.h"
 #include "kit/foundation/Log.h"
+#include "kit/foundation/RequestProbe.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/URLLoader.h"
 #include "TavrinMedia/client/TavrinRestAPI.h"
@@ -113,7 +114,9 @@ kit::URLLoader::Completion completion(ReplyHandler<Model> handler) {
         task->second.reset();
       }
     }
+    kit::probe::mark(kit::probe::Stage::ReplyRead);
     kit::mainQueue().post([task = std::move(task), status]() {
+      kit::probe::mark(kit::probe::Stage::Delivered);
       auto& [h, model] = *task;
       if (model) {
         if (h.deliver) h.deliver(status, std::move(*model));

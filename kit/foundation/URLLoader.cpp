@@ -22,6 +22,7 @@
 
 #include "kit/foundation/Log.h"
 #include "kit/foundation/NoDestructor.h"
+#include "kit/foundation/RequestProbe.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Settings.h"
 #include "kit/foundation/URL.h"
@@ -391,6 +392,7 @@ struct URLLoader::Impl {
 };
 
 void URLLoader::Impl::enqueue(std::unique_ptr<Transfer> transfer) {
+  probe::mark(probe::Stage::Handed);
   {
     std::lock_guard lock(mutex);
     if (!stopping) {
@@ -417,6 +419,7 @@ void URLLoader::Impl::finish(std::unique_ptr<Transfer> transfer, URLResult resul
     return;
   }
   transfer->queue->post([completion = std::move(transfer->completion), result = std::move(result)]() mutable {
+    probe::mark(probe::Stage::CompletionStarted);
     completion(std::move(result));
   });
   // Only now: a caller that sees no transfer in flight finds the completion
@@ -641,6 +644,7 @@ void URLLoader::Impl::run() {
       arrived.swap(incoming);
     }
     for (auto& transfer : arrived) {
+      probe::mark(probe::Stage::PickedUp);
       if (auto error = configure(*transfer)) {
         finish(std::move(transfer), URLResult{{}, {}, std::move(error)});
         continue;
@@ -658,6 +662,7 @@ void URLLoader::Impl::run() {
     int queued = 0;
     while (CURLMsg* message = curl_multi_info_read(handle, &queued)) {
       if (message->msg != CURLMSG_DONE) continue;
+      probe::mark(probe::Stage::TransferDone);
       CURL* easy = message->easy_handle;
       const CURLcode code = message->data.result;  // `message` dies with the removal below
       auto found = running.find(easy);
