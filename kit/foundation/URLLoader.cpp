@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
@@ -466,30 +467,41 @@ struct FileStamp {
   bool operator==(const FileStamp&) const = default;
 };
 
+long long nanoseconds(const timespec& at) { return static_cast<long long>(at.tv_sec) * 1'000'000'000 + at.tv_nsec; }
+
 std::optional<FileStamp> stampOf(const std::string& path) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) return std::nullopt;
-  auto nanoseconds = [](const timespec& at) { return static_cast<long long>(at.tv_sec) * 1'000'000'000 + at.tv_nsec; };
   return FileStamp{info.st_dev, info.st_ino, info.st_size, nanoseconds(info.st_mtim), nanoseconds(info.st_ctim)};
 }
+
+// File times move in ticks of a few milliseconds, so two writes of the same
+// size close together may leave the same stamp: a stamp is trusted only once
+// the file had been left alone for this long when it was read.
+constexpr long long kStampSettledNanoseconds = 1'000'000'000;
 
 std::shared_ptr<const ExtraAuthorities> extraAuthorities(const std::string& path) {
   static std::mutex mutex;
   static std::shared_ptr<const ExtraAuthorities> cached;
   static std::string cachedPath;
   static FileStamp cachedStamp;
-  // Looked at on every transfer, read only when it changed.
+  static bool stampSettled = false;
+  // Looked at on every transfer, read only when it may have changed.
   const auto stamp = stampOf(path);
   if (!stamp) return nullptr;
   {
     std::lock_guard lock(mutex);
-    if (cached && cachedPath == path && cachedStamp == *stamp) return cached;
+    if (cached && stampSettled && cachedPath == path && cachedStamp == *stamp) return cached;
   }
+  timespec readAt{};
+  clock_gettime(CLOCK_REALTIME, &readAt);
   const auto pem = readFile(path);
   if (!pem || pem->empty()) return nullptr;
   std::lock_guard lock(mutex);
   cachedPath = path;
   cachedStamp = *stamp;
+  stampSettled = nanoseconds(readAt) - std::max(stamp->modifiedNanoseconds, stamp->changedNanoseconds) >
+                 kStampSettledNanoseconds;
   if (cached && cached->pem == *pem) return cached;
   auto fresh = std::make_shared<ExtraAuthorities>();
   fresh->pem = *pem;

@@ -12,7 +12,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -560,6 +562,58 @@ TEST_F(URLLoaderTest, HTTPSWithTheTestAuthorityThroughARoute) {
   result = send(get("https://video.tavrinmedia.com/hello"));
   ASSERT_TRUE(result.received()) << result.error->message;
   EXPECT_EQ(result.body, "hello video.tavrinmedia.com");
+}
+
+// The authority file is looked at on every new connection: a file written
+// again, to the same size, is trusted as it is now.
+TEST_F(URLLoaderTest, TheAuthorityFileIsTrustedAsItIsNow) {
+  LocalServer server(tlsServer("server.pem", "server.key"));  // one request a connection
+  server.start();
+  kit::URLLoader::addRoute("api.tavrinmedia.com:" + std::to_string(server.port()),
+                           "127.0.0.1:" + std::to_string(server.port()));
+  const std::string url = "https://api.tavrinmedia.com:" + std::to_string(server.port()) + "/hello";
+  const std::string file = ::testing::TempDir() + "url-loader-authority.pem";
+  auto contentsOf = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string authority = contentsOf(kCertDir + "/ca.pem");
+  const std::string other = contentsOf(kCertDir + "/untrusted.pem");  // signed the server not
+  ASSERT_FALSE(authority.empty());
+  ASSERT_FALSE(other.empty());
+  kit::settings::set("KIT_CA_FILE", file);
+
+  // Of one size, so that only the file's times tell them apart.
+  const size_t size = std::max(authority.size(), other.size());
+  auto padded = [size](std::string text) {
+    text.resize(size, '\n');
+    return text;
+  };
+  const struct {
+    const char* name;
+    std::string contents;
+    bool trusted;
+  } steps[] = {
+      {"the authority", padded(authority), true},
+      {"another certificate", padded(other), false},
+      {"the authority again", padded(authority), true},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    {
+      std::ofstream out(file, std::ios::binary | std::ios::trunc);
+      out << step.contents;
+    }
+    const auto result = send(get(url));
+    if (step.trusted) {
+      ASSERT_TRUE(result.received()) << result.error->message;
+      EXPECT_EQ(result.body, "hello api.tavrinmedia.com:" + std::to_string(server.port()));
+    } else {
+      ASSERT_TRUE(result.error.has_value());
+      EXPECT_EQ(result.error->code, Code::SecureConnection) << result.error->message;
+    }
+  }
+  std::remove(file.c_str());
 }
 
 TEST_F(URLLoaderTest, UnverifiedCertificatesAreTransportErrors) {
