@@ -47,6 +47,7 @@ void CollectionViewFlowLayout::prepareLayout() {
     double right = width - inset.right;
     long count = view->numberOfItemsInSection(s);
     section.items.reserve(size_t(count));
+    section.lines.reserve(size_t(count));  // at most one a line
 
     // Items of the current line wait until the line's height is known.
     size_t lineStart = 0;
@@ -57,6 +58,9 @@ void CollectionViewFlowLayout::prepareLayout() {
         Rect& frame = section.items[i];
         frame.origin.y = y + (lineHeight - frame.size.height) / 2;
       }
+      const double reach = section.lines.empty() ? y + lineHeight : std::max(section.lines.back().reach, y + lineHeight);
+      if (!section.lines.empty() && y < section.lines.back().top) section.topsAscend = false;
+      section.lines.push_back({lineStart, y, reach});
       y += lineHeight;
     };
     for (long item = 0; item < count; ++item) {
@@ -98,9 +102,22 @@ std::vector<CollectionViewLayoutAttributes> CollectionViewFlowLayout::layoutAttr
     if (section.header && section.header->intersects(rect))
       found.push_back({CollectionElementCategory::SupplementaryView, CollectionElementKindSectionHeader, first,
                        *section.header});
-    for (size_t i = 0; i < section.items.size(); ++i)
+    // The first line that reaches down into the rect, then on until a line
+    // starts below it.
+    size_t line = 0;
+    if (section.topsAscend) {
+      line = size_t(std::partition_point(section.lines.begin(), section.lines.end(),
+                                         [&](const Line& l) { return l.reach <= rect.minY(); }) -
+                    section.lines.begin());
+    }
+    for (size_t i = line < section.lines.size() ? section.lines[line].first : section.items.size();
+         i < section.items.size(); ++i) {
+      if (section.topsAscend && line + 1 < section.lines.size() && i == section.lines[line + 1].first &&
+          section.lines[++line].top >= rect.maxY())
+        break;
       if (section.items[i].intersects(rect))
         found.push_back({CollectionElementCategory::Cell, {}, IndexPath::forItem(long(i), long(s)), section.items[i]});
+    }
     if (section.footer && section.footer->intersects(rect))
       found.push_back({CollectionElementCategory::SupplementaryView, CollectionElementKindSectionFooter, first,
                        *section.footer});

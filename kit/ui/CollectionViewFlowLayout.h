@@ -58,9 +58,19 @@ class CollectionViewFlowLayout : public CollectionViewLayout {
       const std::string& kind, const IndexPath& indexPath) const override;
 
  private:
+  // A line's items lie within [top, top + its height]; `reach` is the
+  // lowest bottom of this line and the ones before it, so that the lines a
+  // rect meets are found by a binary search, not a walk past every item.
+  struct Line {
+    size_t first = 0;  // the line's first item
+    double top = 0;
+    double reach = 0;
+  };
   struct Section {
     std::optional<Rect> header;
     std::vector<Rect> items;
+    std::vector<Line> lines;
+    bool topsAscend = true;  // false after a negative line spacing: searched item by item
     std::optional<Rect> footer;
   };
 

@@ -215,6 +215,52 @@ TEST(FlowLayoutTest, ElementsInRectAreThoseThatMeetIt) {
   EXPECT_EQ(withHeader[1].indexPath, IndexPath::forItem(0, 0));
 }
 
+// The lines a rect meets are searched for, not walked: whatever the line
+// heights and spacings, the elements found are exactly the items whose
+// frames meet the rect, in order.
+TEST(FlowLayoutTest, ElementsInRectAreFoundWhateverTheLines) {
+  const struct {
+    const char* name;
+    std::function<Size(const IndexPath&)> size;
+    double lineSpacing;
+    std::vector<long> counts;
+  } cases[] = {
+      {"one column of equal rows", [](const IndexPath&) { return Size{320, 40}; }, 0, {500}},
+      {"two columns", [](const IndexPath&) { return Size{160, 40}; }, 5, {501}},
+      {"lines of uneven heights", [](const IndexPath& p) { return Size{100, double(10 + (p.item * 37) % 90)}; }, 3,
+       {400}},
+      {"a tall item among short ones", [](const IndexPath& p) { return Size{150, p.item == 7 ? 900.0 : 20.0}; }, 0,
+       {300}},
+      {"zero-height items", [](const IndexPath& p) { return Size{320, p.item % 3 ? 30.0 : 0.0}; }, 0, {200}},
+      {"lines that overlap (negative spacing)", [](const IndexPath& p) { return Size{320, double(20 + p.item % 5 * 30)}; },
+       -60, {200}},
+      {"several sections", [](const IndexPath& p) { return Size{100, double(20 + p.section * 10)}; }, 2, {40, 0, 70}},
+      {"a short last line within the one before", [](const IndexPath& p) { return Size{320, p.item ? 50.0 : 200.0}; },
+       -100, {2}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto sizing = std::make_shared<Sizing>();
+    sizing->size = c.size;
+    sizing->lineSpacing = c.lineSpacing;
+    sizing->header = {0, 25};
+    auto laid = layOut(320, c.counts, sizing);
+    const double height = laid.view->contentSize().height;
+    for (double top = -50; top < height + 50; top += height / 37) {
+      for (const double span : {0.5, 41.0, 600.0}) {
+        const Rect rect{0, top, 320, span};
+        std::vector<IndexPath> expected, found;
+        for (long section = 0; section < long(c.counts.size()); ++section)
+          for (long item = 0; item < c.counts[size_t(section)]; ++item)
+            if (laid.item(item, section).intersects(rect)) expected.push_back(IndexPath::forItem(item, section));
+        for (const auto& a : laid.layout->layoutAttributesForElementsInRect(rect))
+          if (a.category == kit::CollectionElementCategory::Cell) found.push_back(a.indexPath);
+        ASSERT_EQ(found, expected) << "rect at " << top << " of height " << span;
+      }
+    }
+  }
+}
+
 TEST(FlowLayoutTest, InvalidationAsksTheSizesAgainAndFollowsTheWidth) {
   auto sizing = std::make_shared<Sizing>();
   // As the wall: half the width on a wide screen, the whole width otherwise.
