@@ -50,6 +50,11 @@ class CollectionViewFlowLayout : public CollectionViewLayout {
   void setFooterReferenceSize(Size size) { KIT_ASSERT_MAIN_THREAD(); footerReferenceSize_ = size; invalidateLayout(); }
 
   void prepareLayout() override;
+  // Keeps every line before the first inserted item's and lays out the rest
+  // from there: an append asks only for the new items' sizes. Anything else
+  // that changed since (the width, a section's spacing, the sections) means
+  // a whole preparation.
+  void prepareLayoutForInsertedItems(const std::vector<IndexPath>& inserted) override;
   Size collectionViewContentSize() const override { return contentSize_; }
   std::vector<CollectionViewLayoutAttributes> layoutAttributesForElementsInRect(const Rect& rect) const override;
   std::optional<CollectionViewLayoutAttributes> layoutAttributesForItemAtIndexPath(
@@ -66,8 +71,15 @@ class CollectionViewFlowLayout : public CollectionViewLayout {
     double top = 0;
     double reach = 0;
   };
+  // What a section was laid out with.
+  struct Spacing {
+    EdgeInsets inset;
+    double line = 0;
+    double item = 0;
+  };
   struct Section {
     std::optional<Rect> header;
+    Spacing spacing;
     std::vector<Rect> items;
     std::vector<Line> lines;
     bool topsAscend = true;  // false after a negative line spacing: searched item by item
@@ -81,8 +93,18 @@ class CollectionViewFlowLayout : public CollectionViewLayout {
   Size headerReferenceSize_;
   Size footerReferenceSize_;
 
+  struct Questions;
+  Spacing spacingOf(const Questions& asked, long section);
+  // Each returns the y below what it laid out.
+  double layOutSection(const Questions& asked, long section, double y);
+  // The items from `from` (the first of a line) on, the first line's top at y.
+  double layOutItems(const Questions& asked, long section, size_t from, double y);
+  // The bottom inset and the footer.
+  double closeSection(const Questions& asked, long section, double y);
+
   std::vector<Section> sections_;
   Size contentSize_;
+  double preparedWidth_ = -1;
 };
 
 }  // namespace kit
