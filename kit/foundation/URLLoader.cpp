@@ -716,12 +716,14 @@ void URLLoader::Impl::run() {
       running.emplace(easy, std::move(transfer));
     }
 
+    bool ended = false;  // a transfer ended in this turn
     int stillRunning = 0;
     curl_multi_perform(handle, &stillRunning);
     int queued = 0;
     while (CURLMsg* message = curl_multi_info_read(handle, &queued)) {
       if (message->msg != CURLMSG_DONE) continue;
       probe::mark(probe::Stage::TransferDone);
+      ended = true;
       CURL* easy = message->easy_handle;
       const CURLcode code = message->data.result;  // `message` dies with the removal below
       auto found = running.find(easy);
@@ -732,9 +734,10 @@ void URLLoader::Impl::run() {
       URLResult result = resultOf(*transfer, code);
       finish(std::move(transfer), std::move(result));
     }
-    // With nothing in flight the next request is likely near: a sleeping
-    // thread here takes tens of microseconds to wake, so look for one first.
-    if (running.empty() && spinForWork()) continue;
+    // Just after the last transfer ended the next request is likely near: a
+    // sleeping thread takes tens of microseconds to wake, so look for one
+    // first. Only then, so that an idle thread's polls cost nothing more.
+    if (ended && running.empty() && spinForWork()) continue;
     polling.store(true);
     if (!attention.load()) curl_multi_poll(handle, nullptr, 0, 1000, nullptr);
     polling.store(false);
