@@ -23,10 +23,10 @@ inline tavrin::service::StandInService& service() {
   return *running;
 }
 
-// Pumps the main run loop until `done` holds (10 s at most).
+// Pumps the main run loop until `done` holds (10 s at most); whether it did.
 template <class Predicate>
-void pumpUntil(Predicate done) {
-  kit::RunLoop::main().runUntil([&] { return done(); }, kit::Duration(10));
+bool pumpUntil(Predicate done) {
+  return kit::RunLoop::main().runUntil([&] { return done(); }, kit::Duration(10));
 }
 
 }  // namespace bench

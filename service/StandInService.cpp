@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -106,10 +107,44 @@ void dropConnection(const httplib::Request& req) {
 
 void deliver(const Reply& reply, httplib::Response& res) {
   res.status = reply.status;
-  for (const auto& [name, value] : reply.headers) res.set_header(name, value);
+  bool encoded = false;
+  for (const auto& [name, value] : reply.headers) {
+    res.set_header(name, value);
+    encoded = encoded || lower(name) == "content-encoding";
+  }
   // A 204 carries no body, even when a script gives one: a client would
   // leave those bytes on the kept-alive connection and misread the next reply.
-  if (reply.status != 204) res.set_content(reply.body, reply.contentType);
+  if (reply.status == 204) return;
+  if (!encoded || reply.body.empty()) {
+    res.set_content(reply.body, reply.contentType);
+    return;
+  }
+  // Already encoded: httplib compresses a body it is given whole, but sends
+  // a provider's bytes as they are.
+  auto body = std::make_shared<const std::string>(reply.body);
+  res.set_content_provider(body->size(), reply.contentType,
+                           [body](size_t offset, size_t length, httplib::DataSink& sink) {
+                             return sink.write(body->data() + offset, std::min(length, body->size() - offset));
+                           });
+}
+
+// One gzip member of `text`, at the default level.
+std::string gzip(const std::string& text) {
+  z_stream stream{};
+  // 15 window bits + 16: a gzip header and trailer rather than zlib's.
+  if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+    throw std::runtime_error("stand-in service: cannot start gzip");
+  }
+  std::string out(deflateBound(&stream, static_cast<uLong>(text.size())), '\0');
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+  stream.avail_in = static_cast<uInt>(text.size());
+  stream.next_out = reinterpret_cast<Bytef*>(out.data());
+  stream.avail_out = static_cast<uInt>(out.size());
+  const int status = deflate(&stream, Z_FINISH);
+  out.resize(stream.total_out);
+  deflateEnd(&stream);
+  if (status != Z_STREAM_END) throw std::runtime_error("stand-in service: gzip failed");
+  return out;
 }
 
 // The slots of a matched path, in order.
@@ -524,6 +559,11 @@ std::string StandInService::untrustedKeyFile() {
   return std::string(TAVRIN_SERVICE_CERT_DIR) + "/untrusted.key";
 }
 std::string StandInService::defaultDataDir() { return TAVRIN_SERVICE_DATA_DIR; }
+
+ScriptedReply ScriptedReply::gzipped(const std::string& body, std::string contentType) {
+  return {.status = 200, .body = gzip(body), .contentType = std::move(contentType),
+          .headers = {{"Content-Encoding", "gzip"}}};
+}
 
 void StandInService::script(const std::string& method, const std::string& host,
                             const std::string& path, ScriptedReply reply, int times) {

@@ -85,6 +85,11 @@ struct ScriptedReply {
   static ScriptedReply redirect(int status, std::string location) {
     return {.status = status, .body = {}, .contentType = "text/plain", .headers = {{"Location", std::move(location)}}};
   }
+  // A fixed reply whose body is compressed once, here, and sent as it is
+  // ("Content-Encoding: gzip"), so that a benchmark measures the client apart
+  // from the service's own page building and compression. A body whose
+  // headers name a Content-Encoding is never compressed again.
+  static ScriptedReply gzipped(const std::string& body, std::string contentType = "application/json");
   std::shared_ptr<ReplyGate> gate{};  // held until it opens, before the delay
 };
 

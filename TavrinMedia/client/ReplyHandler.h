@@ -31,6 +31,7 @@
 
 #include "kit/foundation/Json.h"
 #include "kit/foundation/Log.h"
+#include "kit/foundation/RequestProbe.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/URLLoader.h"
 #include "TavrinMedia/client/TavrinRestAPI.h"
@@ -99,12 +100,15 @@ kit::URLLoader::Completion completion(ReplyHandler<Model> handler) {
         std::move(**pending), std::nullopt);
     pending->reset();
     long status = 0;
+    // Lives until the task is posted: freeing a parsed page costs about as
+    // much as reading the models out of it, and the caller need not wait for it.
+    std::optional<Reply> reply;
     if (result.received()) {
       status = result.response->statusCode;
-      Reply reply(status, result.body);
+      reply.emplace(status, result.body);
       try {
         if (task->first.build) {
-          task->second = task->first.build(reply);
+          task->second = task->first.build(*reply);
         } else if constexpr (std::is_default_constructible_v<Model>) {
           task->second = Model{};
         }
@@ -113,7 +117,9 @@ kit::URLLoader::Completion completion(ReplyHandler<Model> handler) {
         task->second.reset();
       }
     }
+    kit::probe::mark(kit::probe::Stage::ReplyRead);
     kit::mainQueue().post([task = std::move(task), status]() {
+      kit::probe::mark(kit::probe::Stage::Delivered);
       auto& [h, model] = *task;
       if (model) {
         if (h.deliver) h.deliver(status, std::move(*model));

@@ -36,30 +36,35 @@ struct OffersPage {
   nlohmann::json specialOffer = nlohmann::json::object();
 };
 
-void readOfferFields(const nlohmann::json& entry, TNOffer& offer) {
-  offer.setOfferId(readText(entry, "offer_id"));
-  offer.setOfferName(readText(entry, "name"));
-  offer.setOfferDescription(readText(entry, "description"));
+// Built straight from the page read for this reply: its texts are moved into
+// the models, not copied.
+void readOfferFields(nlohmann::json& entry, std::optional<std::string> offerId, TNOffer& offer) {
+  offer.setOfferId(std::move(offerId));
+  offer.setOfferName(takeText(entry, "name"));
+  offer.setOfferDescription(takeText(entry, "description"));
   // The service sends the image address without its scheme ("//host/…"); an
   // entry without one still gets an address, which names no image.
-  offer.setImageURL("https:" + readText(entry, "image_url").value_or(""));
-  offer.setClickURL(readText(entry, "click_url"));
-  offer.setCurrencyCount(readText(entry, "currency_count"));
+  std::string imageURL = "https:";
+  if (auto address = takeText(entry, "image_url")) imageURL += *address;
+  offer.setImageURL(std::move(imageURL));
+  offer.setClickURL(takeText(entry, "click_url"));
+  offer.setCurrencyCount(takeText(entry, "currency_count"));
 }
 
-std::shared_ptr<TNRewardedVideoOffer> readVideoOffer(const nlohmann::json& entry, const nlohmann::json& video) {
+std::shared_ptr<TNRewardedVideoOffer> readVideoOffer(nlohmann::json& entry, std::optional<std::string> offerId,
+                                                     nlohmann::json& video) {
   auto offer = std::make_shared<TNRewardedVideoOffer>();
-  readOfferFields(entry, *offer);
-  offer->setAppIconURL(readText(video, "app_icon_url"));
-  offer->setAppClickURL(readText(video, "app_click_url"));
-  offer->setVideoPostbackURL(readText(video, "get_video_watch_postback_url"));
-  if (const nlohmann::json* rating = readObject(video, "rating")) {
-    offer->setRatingCount(readText(*rating, "count"));
-    offer->setRatingStars(readText(*rating, "stars"));
+  readOfferFields(entry, std::move(offerId), *offer);
+  offer->setAppIconURL(takeText(video, "app_icon_url"));
+  offer->setAppClickURL(takeText(video, "app_click_url"));
+  offer->setVideoPostbackURL(takeText(video, "get_video_watch_postback_url"));
+  if (nlohmann::json* rating = readObject(video, "rating")) {
+    offer->setRatingCount(takeText(*rating, "count"));
+    offer->setRatingStars(takeText(*rating, "stars"));
   }
-  offer->setVideoURL(readText(video, "video_url"));
-  offer->setVideoStreamingURL(readText(video, "video_streaming_url"));
-  offer->setVideoIosStreamingURL(readText(video, "video_streaming_ios_url"));
+  offer->setVideoURL(takeText(video, "video_url"));
+  offer->setVideoStreamingURL(takeText(video, "video_streaming_url"));
+  offer->setVideoIosStreamingURL(takeText(video, "video_streaming_ios_url"));
   return offer;
 }
 
@@ -68,8 +73,10 @@ OffersPage readOffersPage(nlohmann::json& json) {
   nlohmann::json* list = readList(json, "offers");
   if (!list) return page;
   page.entryCount = static_cast<unsigned long>(list->size());
+  page.offers.reserve(list->size());
   for (nlohmann::json* entry : objectEntries(*list)) {
-    if (readText(*entry, "offer_id") == SpecialOfferId) {
+    std::optional<std::string> offerId = readText(*entry, "offer_id");
+    if (offerId == SpecialOfferId) {
       // Reported apart, not listed; a later special entry overwrites.
       page.specialOffer[keySpecialOfferPresent] = true;
       if (auto count = takeValue(*entry, "currency_count")) {
@@ -78,11 +85,11 @@ OffersPage readOffersPage(nlohmann::json& json) {
       continue;
     }
     if (readFlag(*entry, "videoAssociatedOffer")) continue;
-    if (const nlohmann::json* video = readObject(*entry, "rewarded_video")) {
-      page.offers.push_back(readVideoOffer(*entry, *video));
+    if (nlohmann::json* video = readObject(*entry, "rewarded_video")) {
+      page.offers.push_back(readVideoOffer(*entry, std::move(offerId), *video));
     } else {
       auto offer = std::make_shared<TNOffer>();
-      readOfferFields(*entry, *offer);
+      readOfferFields(*entry, std::move(offerId), *offer);
       page.offers.push_back(std::move(offer));
     }
   }

@@ -58,6 +58,15 @@ std::optional<std::string> readText(const nlohmann::json& dict, const std::strin
   return textForm(*value);
 }
 
+std::optional<std::string> takeText(nlohmann::json& dict, const std::string& key) {
+  nlohmann::json* value = const_cast<nlohmann::json*>(objectOrNilForKey(dict, key));
+  if (!value) return std::nullopt;
+  if (!value->is_string()) return textForm(*value);
+  std::optional<std::string> text(std::move(value->get_ref<std::string&>()));
+  *value = nullptr;
+  return text;
+}
+
 bool flagValue(const nlohmann::json& value) {
   switch (value.type()) {
     case nlohmann::json::value_t::boolean:
@@ -108,6 +117,10 @@ long long readInteger(const nlohmann::json& dict, const std::string& key) {
 const nlohmann::json* readObject(const nlohmann::json& dict, const std::string& key) {
   const nlohmann::json* value = objectOrNilForKey(dict, key);
   return value && value->is_object() ? value : nullptr;
+}
+
+nlohmann::json* readObject(nlohmann::json& dict, const std::string& key) {
+  return const_cast<nlohmann::json*>(readObject(std::as_const(dict), key));
 }
 
 const nlohmann::json* readList(const nlohmann::json& dict, const std::string& key) {

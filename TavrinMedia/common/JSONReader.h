@@ -31,6 +31,9 @@ std::optional<std::string> textForm(const nlohmann::json& value);
 
 // Text form of the value under `key`.
 std::optional<std::string> readText(const nlohmann::json& dict, const std::string& key);
+// The same, but a text is moved out of `dict` (leaving null in its place)
+// rather than copied, for a model built from a document read once.
+std::optional<std::string> takeText(nlohmann::json& dict, const std::string& key);
 // A JSON flag; a number that is not zero; a text by its boolValue
 // ("true", "yes", "1" true; "no", "0" false). Anything else false.
 bool readFlag(const nlohmann::json& dict, const std::string& key);
@@ -41,6 +44,7 @@ long long readInteger(const nlohmann::json& dict, const std::string& key);
 long long integerValue(const nlohmann::json& value);
 // The object or list under `key`, or null when it is absent or of another kind.
 const nlohmann::json* readObject(const nlohmann::json& dict, const std::string& key);
+nlohmann::json* readObject(nlohmann::json& dict, const std::string& key);
 const nlohmann::json* readList(const nlohmann::json& dict, const std::string& key);
 nlohmann::json* readList(nlohmann::json& dict, const std::string& key);
 // The entries of a list that are objects, in order; none for a null list or

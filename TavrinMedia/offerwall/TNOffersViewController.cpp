@@ -215,13 +215,23 @@ void TNOffersViewController::viewWillTransitionToSize(kit::Size size) {
   }
 }
 
-void TNOffersViewController::reloadList() {
+void TNOffersViewController::reloadList(std::optional<long> addedAfter) {
   if (surveyList_) {
     if (noOffersLabel_) noOffersLabel_->setHidden(true);
     if ((offersList_.empty() || surveyList_->empty()) && !loadingOffers_ && !loadingSurveys_)
       reloadColorCustomization();
   }
-  if (auto list = collectionView()) list->reloadData();
+  auto list = collectionView();
+  if (!list) return;
+  // Only when the list still shows the rows the new ones follow; a reload
+  // would lay out and fill the whole list again, at a cost that grows with it.
+  if (addedAfter && list->numberOfItemsInSection(0) == *addedAfter) {
+    std::vector<kit::IndexPath> added;
+    for (long item = *addedAfter; item < rows().count(); ++item) added.push_back(kit::IndexPath::forItem(item, 0));
+    list->insertItemsAtIndexPaths(added);
+    return;
+  }
+  list->reloadData();
 }
 
 OfferWallRows TNOffersViewController::rows() const {
@@ -305,6 +315,8 @@ void TNOffersViewController::loadMoreOffers() {
       bindReply(self, generation,
                 [](TNOffersViewController& wall, TavrinRestAPI::OfferList offers, bool morePages,
                    unsigned long entryCount, nlohmann::json specialOffer) {
+                  const bool specialBefore = wall.isSpecialOfferAvailable_;
+                  const std::int64_t specialCountBefore = wall.specialOfferCurrencyCount_;
                   if (specialOffer.is_object()) {
                     if (auto it = specialOffer.find(keySpecialOfferPresent); it != specialOffer.end())
                       wall.isSpecialOfferAvailable_ = wall.isSpecialOfferAvailable_ || flagValue(*it);
@@ -313,12 +325,17 @@ void TNOffersViewController::loadMoreOffers() {
                   }
                   wall.offset_ += entryCount;
                   wall.moreOffersAvailable_ = morePages;
+                  const long rowsBefore = wall.rows().count();
                   for (auto& offer : offers)
                     if (offer) wall.offersList_.push_back(offer);
                   // Settled before the reload, so that it sees the pair as it now is.
                   wall.loadingOffers_ = false;
                   if (!wall.loadingSurveys_) {
-                    wall.reloadList();
+                    // The rows above the offers show the special offer: a page that
+                    // changed it shows anew, one that only added offers adds their rows.
+                    const bool onlyAdded = wall.isSpecialOfferAvailable_ == specialBefore &&
+                                           wall.specialOfferCurrencyCount_ == specialCountBefore;
+                    wall.reloadList(onlyAdded ? std::optional<long>(rowsBefore) : std::nullopt);
                     wall.stopActivity();
                   }
                   wall.reloadColorCustomization();

@@ -199,8 +199,9 @@ class TAVRIN_EXPORT TNOffersViewController : public kit::ViewController,
   void surveysEndedWithoutList();
   // Reloads the list after a change of either list, and what goes with a
   // change: the empty-list label hidden once surveys are known, and the
-  // colours again once an empty list has settled.
-  void reloadList();
+  // colours again once an empty list has settled. `addedAfter`: only rows
+  // after that many were added, which the list inserts.
+  void reloadList(std::optional<long> addedAfter = std::nullopt);
   OfferWallRows rows() const;
   std::shared_ptr<kit::CollectionViewCell> addMarketingSurveyCell(kit::CollectionView& collectionView,
                                                                   const kit::IndexPath& indexPath);

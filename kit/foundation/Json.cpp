@@ -44,21 +44,68 @@ std::size_t nestingOf(std::string_view text, std::size_t limit) {
   return deepest;
 }
 
+// Builds the value as nlohmann::json::parse does, but gives up at once when
+// the nesting goes past `limit`, so a deep text is refused in the same pass.
+class DepthBoundBuilder {
+ public:
+  using json = nlohmann::json;
+  DepthBoundBuilder(json& root, std::size_t limit) : dom_(root, /*allow_exceptions=*/false), limit_(limit) {}
+
+  bool tooDeep() const { return tooDeep_; }
+
+  bool null() { return dom_.null(); }
+  bool boolean(bool value) { return dom_.boolean(value); }
+  bool number_integer(json::number_integer_t value) { return dom_.number_integer(value); }
+  bool number_unsigned(json::number_unsigned_t value) { return dom_.number_unsigned(value); }
+  bool number_float(json::number_float_t value, const json::string_t& text) { return dom_.number_float(value, text); }
+  bool string(json::string_t& value) { return dom_.string(value); }
+  bool binary(json::binary_t& value) { return dom_.binary(value); }
+  bool key(json::string_t& value) { return dom_.key(value); }
+  bool start_object(std::size_t size) { return enter() && dom_.start_object(size); }
+  bool end_object() {
+    --depth_;
+    return dom_.end_object();
+  }
+  bool start_array(std::size_t size) { return enter() && dom_.start_array(size); }
+  bool end_array() {
+    --depth_;
+    return dom_.end_array();
+  }
+  bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception& cause) {
+    return dom_.parse_error(position, token, cause);
+  }
+
+ private:
+  bool enter() {
+    if (++depth_ <= limit_) return true;
+    tooDeep_ = true;
+    return false;  // stops the parse
+  }
+
+  nlohmann::detail::json_sax_dom_parser<json> dom_;
+  std::size_t limit_;
+  std::size_t depth_ = 0;
+  bool tooDeep_ = false;
+};
+
 }  // namespace
 
 std::optional<nlohmann::json> jsonParse(std::string_view text, JsonError* error) {
-  // Checked before parsing: the parser itself does not recurse, but the
-  // value it builds would be unsafe to copy or write.
-  if (nestingOf(text, kMaxJsonDepth) > kMaxJsonDepth) {
+  // The bound is kept while parsing: the parser itself does not recurse, but
+  // the value it builds would be unsafe to copy or write.
+  nlohmann::json value;
+  DepthBoundBuilder builder(value, kMaxJsonDepth);
+  const bool parsed = nlohmann::json::sax_parse(text, &builder);
+  if (parsed) return value;
+  value = nullptr;  // what was built so far is within the bound
+  // A malformed text is still told apart as too deep when its brackets go past
+  // the bound, wherever the parser gave up.
+  if (builder.tooDeep() || nestingOf(text, kMaxJsonDepth) > kMaxJsonDepth) {
     if (error) *error = {JsonError::Kind::TooDeep, "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels"};
-    return std::nullopt;
+  } else if (error) {
+    *error = {JsonError::Kind::Malformed, "no valid JSON"};
   }
-  nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
-  if (value.is_discarded()) {
-    if (error) *error = {JsonError::Kind::Malformed, "no valid JSON"};
-    return std::nullopt;
-  }
-  return value;
+  return std::nullopt;
 }
 
 bool jsonDeeperThan(const nlohmann::json& value, std::size_t limit) {

@@ -31,8 +31,10 @@ struct OperationQueue::State : std::enable_shared_from_this<State> {
 };
 
 int OperationQueue::defaultMaxConcurrentOperationCount() {
-  const int cores = static_cast<int>(std::thread::hardware_concurrency());
-  return std::max(4, 2 * cores);
+  // Read once: the core count is a file read, and every wake-up of a worker
+  // looks at the bound.
+  static const int bound = std::max(4, 2 * static_cast<int>(std::thread::hardware_concurrency()));
+  return bound;
 }
 
 OperationQueue::OperationQueue(std::string name) : name_(std::move(name)), state_(std::make_shared<State>()) {}
@@ -89,10 +91,13 @@ void OperationQueue::State::spawnIfNeeded() {
 
 void OperationQueue::addOperation(std::shared_ptr<Operation> operation) {
   if (!operation) return;
-  std::lock_guard lock(state_->mutex);
-  if (state_->shuttingDown) return;
-  state_->pending.push_back(std::move(operation));
-  state_->spawnIfNeeded();
+  {
+    std::lock_guard lock(state_->mutex);
+    if (state_->shuttingDown) return;
+    state_->pending.push_back(std::move(operation));
+    state_->spawnIfNeeded();
+  }
+  // After the unlock: a worker woken under the lock would at once block on it.
   state_->wake.notify_one();
 }
 
@@ -157,11 +162,12 @@ void OperationQueue::State::workerLoop() {
     executing.erase(std::find(executing.begin(), executing.end(), op));
     --running;
     const bool nowIdle = pending.empty() && running == 0;
+    const bool heldBack = !pending.empty();  // a worker may be waiting for the bound
     // The operation's last reference may be ours: let it go without the lock.
     lock.unlock();
     op.reset();
     if (nowIdle) idle.notify_all();
-    wake.notify_one();  // a worker held back by the bound may go on
+    if (heldBack) wake.notify_one();
     lock.lock();
   }
 }

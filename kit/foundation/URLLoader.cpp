@@ -1,6 +1,8 @@
 #include "kit/foundation/URLLoader.h"
 
 #include <curl/curl.h>
+#include <sys/stat.h>
+#include <time.h>
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
@@ -22,12 +24,17 @@
 
 #include "kit/foundation/Log.h"
 #include "kit/foundation/NoDestructor.h"
+#include "kit/foundation/RequestProbe.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Settings.h"
 #include "kit/foundation/URL.h"
 
 namespace kit {
 namespace {
+
+// How long the network thread looks for a new transfer before it sleeps in
+// its poll: bounded, so that an idle process uses no processor time.
+constexpr std::chrono::microseconds kSpinBeforeSleep{500};
 
 bool equalsIgnoreCase(const std::string& a, const std::string& b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -379,8 +386,18 @@ struct URLLoader::Impl {
   std::thread thread;                              // started under mutex
   std::atomic<size_t> active{0};
   std::atomic<size_t> connectionsOpened{0};
+  // Set (under mutex) when there is a transfer to take or a stop to obey,
+  // so that the spinning network thread need not take the lock to look.
+  std::atomic<bool> attention{false};
+  // True while the network thread may be blocked in its poll: only then
+  // must a new transfer wake it (a system call that costs the sender more
+  // than all the rest of send()).
+  std::atomic<bool> polling{false};
 
   // Network thread only.
+
+  // Looks for a new transfer for up to kSpinBeforeSleep; true when one came.
+  bool spinForWork() const;
 
   void enqueue(std::unique_ptr<Transfer> transfer);
   void run();
@@ -393,23 +410,26 @@ struct URLLoader::Impl {
 };
 
 void URLLoader::Impl::enqueue(std::unique_ptr<Transfer> transfer) {
+  probe::mark(probe::Stage::Handed);
   {
     std::lock_guard lock(mutex);
     if (!stopping) {
       ++active;
       incoming.push_back(std::move(transfer));
+      attention.store(true);
       if (!thread.joinable()) thread = std::thread([this] { run(); });
     }
   }
-  if (transfer) {
-    // The exit began: queues may be gone, so only a waiting caller hears of it.
-    if (transfer->promise) {
-      transfer->promise->set_value(URLResult{{}, {}, URLError{URLError::Code::Cancelled, "shutting down"}});
-    }
+  if (!transfer) {
+    // Handed over. The thread looks at `incoming` after it sets `polling`
+    // and before it blocks, so when it is not polling it will see this one.
+    if (polling.load()) curl_multi_wakeup(multi.get());
     return;
   }
-  // The network thread may be waiting in its poll.
-  curl_multi_wakeup(multi.get());
+  // The process is exiting: queues may be gone, so only a waiting caller hears of it.
+  if (transfer->promise) {
+    transfer->promise->set_value(URLResult{{}, {}, URLError{URLError::Code::Cancelled, "shutting down"}});
+  }
 }
 
 void URLLoader::Impl::finish(std::unique_ptr<Transfer> transfer, URLResult result) {
@@ -419,6 +439,7 @@ void URLLoader::Impl::finish(std::unique_ptr<Transfer> transfer, URLResult resul
     return;
   }
   transfer->queue->post([completion = std::move(transfer->completion), result = std::move(result)]() mutable {
+    probe::mark(probe::Stage::CompletionStarted);
     completion(std::move(result));
   });
   // Only now: a caller that sees no transfer in flight finds the completion
@@ -437,12 +458,52 @@ struct ExtraAuthorities {
   std::vector<std::shared_ptr<X509>> certificates;
 };
 
+// Tells whether a file may have changed without reading it: a file written
+// again, or another one moved to its path, has another stamp.
+struct FileStamp {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  long long modifiedNanoseconds = 0;
+  long long changedNanoseconds = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+long long nanoseconds(const timespec& at) { return static_cast<long long>(at.tv_sec) * 1'000'000'000 + at.tv_nsec; }
+
+std::optional<FileStamp> stampOf(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+  return FileStamp{info.st_dev, info.st_ino, info.st_size, nanoseconds(info.st_mtim), nanoseconds(info.st_ctim)};
+}
+
+// File times move in ticks of a few milliseconds, so two writes of the same
+// size close together may leave the same stamp: a stamp is trusted only once
+// the file had been left alone for this long when it was read.
+constexpr long long kStampSettledNanoseconds = 1'000'000'000;
+
 std::shared_ptr<const ExtraAuthorities> extraAuthorities(const std::string& path) {
   static std::mutex mutex;
   static std::shared_ptr<const ExtraAuthorities> cached;
+  static std::string cachedPath;
+  static FileStamp cachedStamp;
+  static bool stampSettled = false;
+  // Looked at on every transfer, read only when it may have changed.
+  const auto stamp = stampOf(path);
+  if (!stamp) return nullptr;
+  {
+    std::lock_guard lock(mutex);
+    if (cached && stampSettled && cachedPath == path && cachedStamp == *stamp) return cached;
+  }
+  timespec readAt{};
+  clock_gettime(CLOCK_REALTIME, &readAt);
   const auto pem = readFile(path);
   if (!pem || pem->empty()) return nullptr;
   std::lock_guard lock(mutex);
+  cachedPath = path;
+  cachedStamp = *stamp;
+  stampSettled = nanoseconds(readAt) - std::max(stamp->modifiedNanoseconds, stamp->changedNanoseconds) >
+                 kStampSettledNanoseconds;
   if (cached && cached->pem == *pem) return cached;
   auto fresh = std::make_shared<ExtraAuthorities>();
   fresh->pem = *pem;
@@ -661,8 +722,10 @@ void URLLoader::Impl::run() {
       std::lock_guard lock(mutex);
       if (stopping) break;
       arrived.swap(incoming);
+      attention.store(false);
     }
     for (auto& transfer : arrived) {
+      probe::mark(probe::Stage::PickedUp);
       if (auto error = configure(*transfer)) {
         finish(std::move(transfer), URLResult{{}, {}, std::move(error)});
         continue;
@@ -675,11 +738,14 @@ void URLLoader::Impl::run() {
       running.emplace(easy, std::move(transfer));
     }
 
+    bool ended = false;  // a transfer ended in this turn
     int stillRunning = 0;
     curl_multi_perform(handle, &stillRunning);
     int queued = 0;
     while (CURLMsg* message = curl_multi_info_read(handle, &queued)) {
       if (message->msg != CURLMSG_DONE) continue;
+      probe::mark(probe::Stage::TransferDone);
+      ended = true;
       CURL* easy = message->easy_handle;
       const CURLcode code = message->data.result;  // `message` dies with the removal below
       auto found = running.find(easy);
@@ -693,7 +759,13 @@ void URLLoader::Impl::run() {
       URLResult result = resultOf(*transfer, code);
       finish(std::move(transfer), std::move(result));
     }
-    curl_multi_poll(handle, nullptr, 0, 1000, nullptr);
+    // Just after the last transfer ended the next request is likely near: a
+    // sleeping thread takes tens of microseconds to wake, so look for one
+    // first. Only then, so that an idle thread's polls cost nothing more.
+    if (ended && running.empty() && spinForWork()) continue;
+    polling.store(true);
+    if (!attention.load()) curl_multi_poll(handle, nullptr, 0, 1000, nullptr);
+    polling.store(false);
   }
 
   // Exiting: drop the transfers; a synchronous caller still gets an answer.
@@ -709,10 +781,21 @@ void URLLoader::Impl::run() {
   incoming.clear();
 }
 
+bool URLLoader::Impl::spinForWork() const {
+  const auto until = std::chrono::steady_clock::now() + kSpinBeforeSleep;
+  do {
+    if (attention.load()) return true;
+    // Yields: a thread this one just woke may be waiting for this core.
+    std::this_thread::yield();
+  } while (std::chrono::steady_clock::now() < until);
+  return attention.load();
+}
+
 void URLLoader::Impl::shutdown() {
   {
     std::lock_guard lock(mutex);
     stopping = true;
+    attention.store(true);
   }
   if (thread.joinable()) {
     curl_multi_wakeup(multi.get());

@@ -180,6 +180,63 @@ void CollectionView::reloadData() {
   setNeedsLayout();
 }
 
+void CollectionView::insertItemsAtIndexPaths(const std::vector<IndexPath>& indexPaths) {
+  KIT_ASSERT_MAIN_THREAD();
+  if (indexPaths.empty() || reloadPending_) return;  // a reload asks for everything anyway
+  std::vector<IndexPath> batch = indexPaths;
+  std::sort(batch.begin(), batch.end());
+  batch.erase(std::unique(batch.begin(), batch.end()), batch.end());
+  insertions_.push_back(std::move(batch));
+  setNeedsLayout();
+}
+
+bool CollectionView::applyInsertions() {
+  auto batches = std::move(insertions_);
+  insertions_.clear();
+  std::vector<long> expected = itemCounts_;
+  loadCounts();
+  bool consistent = expected.size() == itemCounts_.size();
+  for (const auto& batch : batches)
+    for (const auto& path : batch) {
+      if (!consistent || path.section < 0 || size_t(path.section) >= expected.size()) {
+        consistent = false;
+        break;
+      }
+      ++expected[size_t(path.section)];
+    }
+  for (const auto& batch : batches)
+    for (const auto& path : batch)
+      if (consistent && (path.item < 0 || path.item >= itemCounts_[size_t(path.section)])) consistent = false;
+  if (!consistent || expected != itemCounts_) {
+    log("CollectionView: the data source's item counts do not match the inserted items; reloading");
+    enqueueEverything();
+    selected_.clear();
+    return false;
+  }
+  // An item keeps its content and moves down by the insertions at or above
+  // its new place (each batch's paths are ascending, as they now are).
+  auto moved = [](IndexPath path, const std::vector<IndexPath>& batch) {
+    for (const auto& inserted : batch)
+      if (inserted.section == path.section && inserted.item <= path.item) ++path.item;
+    return path;
+  };
+  for (const auto& batch : batches) {
+    std::map<IndexPath, std::shared_ptr<CollectionViewCell>> cells;
+    for (auto& [path, cell] : visibleCells_) cells.emplace(moved(path, batch), std::move(cell));
+    visibleCells_ = std::move(cells);
+    std::set<IndexPath> selection;
+    for (const auto& path : selected_) selection.insert(moved(path, batch));
+    selected_ = std::move(selection);
+  }
+  if (batches.size() == 1 && !layoutInvalid_ && preparedWidth_ == bounds().width()) {
+    layout_->prepareLayoutForInsertedItems(batches.front());
+    setContentSize(layout_->collectionViewContentSize());
+  } else {
+    layoutInvalid_ = true;
+  }
+  return true;
+}
+
 long CollectionView::numberOfItemsInSection(long section) const {
   if (section < 0 || section >= long(itemCounts_.size())) return 0;
   return itemCounts_[size_t(section)];
@@ -217,8 +274,11 @@ void CollectionView::layoutSubviews() {
   adoptLayout();
   if (reloadPending_) {
     reloadPending_ = false;
+    insertions_.clear();
     enqueueEverything();
     loadCounts();
+    layoutInvalid_ = true;
+  } else if (!insertions_.empty() && !applyInsertions()) {
     layoutInvalid_ = true;
   }
   if (layoutInvalid_ || preparedWidth_ != bounds().width()) {

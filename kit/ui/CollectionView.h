@@ -208,6 +208,14 @@ class KIT_EXPORT CollectionView : public ScrollView {
   // Marks the view: in its next layout pass it asks the data source again
   // for everything, and every cell goes back to the reuse queues first.
   void reloadData();
+  // Marks the view for items the data source has just gained, at their
+  // index paths as they now are. In its next layout pass the view asks for
+  // the counts again, moves the visible cells and the selection of the
+  // items after them, and lets the layout keep what lies before them (so an
+  // append costs as much in a long list as in a short one); only newly
+  // visible items are asked for cells. A pending reload takes them in; a
+  // count that does not match them is logged and reloads.
+  void insertItemsAtIndexPaths(const std::vector<IndexPath>& indexPaths);
   // As the data source last answered (0 before the first layout pass).
   long numberOfSections() const { return long(itemCounts_.size()); }
   long numberOfItemsInSection(long section) const;
@@ -259,6 +267,8 @@ class KIT_EXPORT CollectionView : public ScrollView {
   void adoptLayout();
   void layoutInvalidated();
   void loadCounts();
+  // The inserted items' pass: false when it had to fall back to a reload.
+  bool applyInsertions();
   void enqueueEverything();
   void enqueue(const std::shared_ptr<CollectionReusableView>& view, const std::string& queueKey);
   void realiseVisibleElements();
@@ -281,6 +291,7 @@ class KIT_EXPORT CollectionView : public ScrollView {
   std::map<SupplementaryKey, std::shared_ptr<CollectionReusableView>> visibleSupplementary_;
 
   std::vector<long> itemCounts_;
+  std::vector<std::vector<IndexPath>> insertions_;  // one batch a call, until the layout pass
   bool reloadPending_ = true;
   bool layoutInvalid_ = true;
   double preparedWidth_ = -1;

@@ -51,6 +51,11 @@ class KIT_EXPORT CollectionViewFlowLayout : public CollectionViewLayout {
   void setFooterReferenceSize(Size size) { KIT_ASSERT_MAIN_THREAD(); footerReferenceSize_ = size; invalidateLayout(); }
 
   void prepareLayout() override;
+  // Keeps every line before the first inserted item's and lays out the rest
+  // from there: an append asks only for the new items' sizes. Anything else
+  // that changed since (the width, a section's spacing, the sections) means
+  // a whole preparation.
+  void prepareLayoutForInsertedItems(const std::vector<IndexPath>& inserted) override;
   Size collectionViewContentSize() const override { return contentSize_; }
   std::vector<CollectionViewLayoutAttributes> layoutAttributesForElementsInRect(const Rect& rect) const override;
   std::optional<CollectionViewLayoutAttributes> layoutAttributesForItemAtIndexPath(
@@ -59,9 +64,26 @@ class KIT_EXPORT CollectionViewFlowLayout : public CollectionViewLayout {
       const std::string& kind, const IndexPath& indexPath) const override;
 
  private:
+  // A line's items lie within [top, top + its height]; `reach` is the
+  // lowest bottom of this line and the ones before it, so that the lines a
+  // rect meets are found by a binary search, not a walk past every item.
+  struct Line {
+    size_t first = 0;  // the line's first item
+    double top = 0;
+    double reach = 0;
+  };
+  // What a section was laid out with.
+  struct Spacing {
+    EdgeInsets inset;
+    double line = 0;
+    double item = 0;
+  };
   struct Section {
     std::optional<Rect> header;
+    Spacing spacing;
     std::vector<Rect> items;
+    std::vector<Line> lines;
+    bool topsAscend = true;  // false after a negative line spacing: searched item by item
     std::optional<Rect> footer;
   };
 
@@ -72,8 +94,18 @@ class KIT_EXPORT CollectionViewFlowLayout : public CollectionViewLayout {
   Size headerReferenceSize_;
   Size footerReferenceSize_;
 
+  struct Questions;
+  Spacing spacingOf(const Questions& asked, long section);
+  // Each returns the y below what it laid out.
+  double layOutSection(const Questions& asked, long section, double y);
+  // The items from `from` (the first of a line) on, the first line's top at y.
+  double layOutItems(const Questions& asked, long section, size_t from, double y);
+  // The bottom inset and the footer.
+  double closeSection(const Questions& asked, long section, double y);
+
   std::vector<Section> sections_;
   Size contentSize_;
+  double preparedWidth_ = -1;
 };
 
 }  // namespace kit

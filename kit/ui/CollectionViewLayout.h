@@ -46,6 +46,13 @@ class KIT_EXPORT CollectionViewLayout : public Object {
   void invalidateLayout();
 
   virtual void prepareLayout() {}
+  // After items were inserted (their index paths as they now are) and
+  // nothing else changed: a layout may keep what lies before them. By
+  // default it prepares anew.
+  virtual void prepareLayoutForInsertedItems(const std::vector<IndexPath>& inserted) {
+    (void)inserted;
+    prepareLayout();
+  }
   virtual Size collectionViewContentSize() const = 0;
   // Every element whose frame intersects the rect, items and supplementary
   // views in index-path order.

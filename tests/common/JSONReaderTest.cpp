@@ -75,6 +75,19 @@ TEST(ReadText, TextFormOfEachKind) {
       {"list", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(readText(kReply, c.key), c.expected) << c.key;
+
+  // takeText reads by the same rules; only a text is moved out, leaving null.
+  for (const auto& c : cases) {
+    json reply = kReply;
+    EXPECT_EQ(takeText(reply, c.key), c.expected) << c.key;
+    const bool wasText = kReply.contains(c.key) && kReply.at(c.key).is_string();
+    if (wasText) {
+      EXPECT_TRUE(reply.at(c.key).is_null()) << c.key;
+      EXPECT_EQ(takeText(reply, c.key), std::nullopt) << c.key << " taken twice";
+    } else {
+      EXPECT_EQ(reply, kReply) << c.key << " is left as it was";
+    }
+  }
 }
 
 TEST(ReadFlag, FromBooleansNumbersAndTexts) {
@@ -130,6 +143,9 @@ TEST(Reader, NeverThrowsOnAnyShape) {
     const json value = json::parse(body, nullptr, false);
     EXPECT_NO_THROW({
       (void)readText(value, "text");
+      json taken = value;
+      (void)takeText(taken, "text");
+      (void)readObject(taken, "text");
       (void)readFlag(value, "text");
       (void)readInteger(value, "text");
       (void)readObject(value, "text");

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "kit/foundation/Log.h"
+#include "kit/foundation/LogCapture.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/CollectionView.h"
@@ -458,6 +461,87 @@ TEST_F(CollectionViewTest, InvalidatingInViewWillLayoutSubviewsDoesNotLoop) {
   runOneTask();
   EXPECT_EQ(controller->willLayout, 1);
   EXPECT_EQ(items(view->indexPathsForVisibleItems()), range(0, 4));
+}
+
+// Inserting marks the view like a reload, but in its layout pass the cells
+// that stand stay with their items and only newly visible items are asked for.
+TEST_F(CollectionViewTest, InsertedItemsMoveTheCellsAfterThemAndOnlyNewOnesAreAsked) {
+  const struct {
+    const char* name;
+    bool atBottom;               // scrolled to the end first
+    std::vector<long> inserted;  // as they now are
+    std::map<long, long> moves;  // each visible item's place after the insertion
+    std::vector<long> fills;     // asked for in the pass
+  } cases[] = {
+      {"appended out of sight", false, range(1000, 1029), {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}}, {}},
+      {"appended under the last visible item", true, range(1000, 1004),
+       {{995, 995}, {996, 996}, {997, 997}, {998, 998}, {999, 999}}, {}},
+      {"inserted above the visible items", false, {0, 1}, {{0, 2}, {1, 3}, {2, 4}, {3, 5}, {4, 6}}, {0, 1}},
+      {"inserted among them", false, {2}, {{0, 0}, {1, 1}, {2, 3}, {3, 4}, {4, 5}}, {2}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    view->layoutIfNeeded();
+    if (c.atBottom) {
+      view->scrollToBottom();
+      view->layoutIfNeeded();
+    }
+    const Point offset = view->contentOffset();
+    std::map<long, std::shared_ptr<kit::CollectionViewCell>> before;
+    for (const auto& path : view->indexPathsForVisibleItems()) before[path.item] = view->cellForItemAtIndexPath(path);
+    ASSERT_EQ(before.size(), c.moves.size());
+    const long selected = before.begin()->first;
+    view->selectItemAtIndexPath(IndexPath::forItem(selected, 0), false);
+    source->filled.clear();
+    source->count += long(c.inserted.size());
+    std::vector<IndexPath> paths;
+    for (long item : c.inserted) paths.push_back(IndexPath::forItem(item, 0));
+    view->insertItemsAtIndexPaths(paths);
+    EXPECT_TRUE(source->filled.empty()) << "asked inside the call";
+    view->layoutIfNeeded();
+
+    EXPECT_EQ(source->filled, c.fills);
+    EXPECT_EQ(view->contentSize(), (kit::Size{320, 100.0 * double(source->count)}));
+    EXPECT_EQ(view->contentOffset(), offset);
+    // An old item still in sight keeps its cell, at its new place.
+    for (const auto& [item, cell] : before) {
+      const long now = c.moves.at(item);
+      auto shown = view->cellForItemAtIndexPath(IndexPath::forItem(now, 0));
+      if (!shown) continue;
+      EXPECT_EQ(shown, cell) << "item " << item;
+      EXPECT_EQ(shown->frame(), (Rect{0, 100.0 * double(now), 320, 100})) << "item " << item;
+    }
+    const IndexPath stillSelected = IndexPath::forItem(c.moves.at(selected), 0);
+    EXPECT_EQ(view->indexPathsForSelectedItems(), std::vector<IndexPath>{stillSelected});
+    for (const auto& cell : view->visibleCells())
+      EXPECT_EQ(cell->isSelected(), view->indexPathForCell(*cell) == stillSelected);
+    EXPECT_LE(view->subviews().size(), 6u);
+  }
+}
+
+TEST_F(CollectionViewTest, InsertionsTheCountsDoNotMatchAreSaidAndReload) {
+  kit::LogCapture log;
+  view->layoutIfNeeded();
+  view->selectItemAtIndexPath(IndexPath::forItem(1, 0), false);
+  source->filled.clear();
+  source->count += 3;  // but only two are said to be new
+  view->insertItemsAtIndexPaths({IndexPath::forItem(0, 0), IndexPath::forItem(1, 0)});
+  view->layoutIfNeeded();
+  EXPECT_TRUE(log.contains("CollectionView: the data source's item counts do not match the inserted items; reloading"));
+  EXPECT_EQ(source->filled, range(0, 4));
+  EXPECT_TRUE(view->indexPathsForSelectedItems().empty());
+  EXPECT_EQ(view->contentSize(), (kit::Size{320, 100300}));
+
+  // An insertion waiting behind a reload is taken in by it.
+  source->filled.clear();
+  view->reloadData();
+  source->count += 1;
+  view->insertItemsAtIndexPaths({IndexPath::forItem(0, 0)});
+  view->layoutIfNeeded();
+  EXPECT_EQ(log.count("CollectionView: the data source's item counts do not match the inserted items; reloading"), 1u);
+  EXPECT_EQ(source->filled, range(0, 4));
+  EXPECT_EQ(view->numberOfItemsInSection(0), 1004);
 }
 
 TEST_F(CollectionViewTest, ADataSourceGoneMeansNoItems) {

@@ -215,6 +215,108 @@ TEST(FlowLayoutTest, ElementsInRectAreThoseThatMeetIt) {
   EXPECT_EQ(withHeader[1].indexPath, IndexPath::forItem(0, 0));
 }
 
+// The lines a rect meets are searched for, not walked: whatever the line
+// heights and spacings, the elements found are exactly the items whose
+// frames meet the rect, in order.
+TEST(FlowLayoutTest, ElementsInRectAreFoundWhateverTheLines) {
+  const struct {
+    const char* name;
+    std::function<Size(const IndexPath&)> size;
+    double lineSpacing;
+    std::vector<long> counts;
+  } cases[] = {
+      {"one column of equal rows", [](const IndexPath&) { return Size{320, 40}; }, 0, {500}},
+      {"two columns", [](const IndexPath&) { return Size{160, 40}; }, 5, {501}},
+      {"lines of uneven heights", [](const IndexPath& p) { return Size{100, double(10 + (p.item * 37) % 90)}; }, 3,
+       {400}},
+      {"a tall item among short ones", [](const IndexPath& p) { return Size{150, p.item == 7 ? 900.0 : 20.0}; }, 0,
+       {300}},
+      {"zero-height items", [](const IndexPath& p) { return Size{320, p.item % 3 ? 30.0 : 0.0}; }, 0, {200}},
+      {"lines that overlap (negative spacing)", [](const IndexPath& p) { return Size{320, double(20 + p.item % 5 * 30)}; },
+       -60, {200}},
+      {"several sections", [](const IndexPath& p) { return Size{100, double(20 + p.section * 10)}; }, 2, {40, 0, 70}},
+      {"a short last line within the one before", [](const IndexPath& p) { return Size{320, p.item ? 50.0 : 200.0}; },
+       -100, {2}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto sizing = std::make_shared<Sizing>();
+    sizing->size = c.size;
+    sizing->lineSpacing = c.lineSpacing;
+    sizing->header = {0, 25};
+    auto laid = layOut(320, c.counts, sizing);
+    const double height = laid.view->contentSize().height;
+    for (double top = -50; top < height + 50; top += height / 37) {
+      for (const double span : {0.5, 41.0, 600.0}) {
+        const Rect rect{0, top, 320, span};
+        std::vector<IndexPath> expected, found;
+        for (long section = 0; section < long(c.counts.size()); ++section)
+          for (long item = 0; item < c.counts[size_t(section)]; ++item)
+            if (laid.item(item, section).intersects(rect)) expected.push_back(IndexPath::forItem(item, section));
+        for (const auto& a : laid.layout->layoutAttributesForElementsInRect(rect))
+          if (a.category == kit::CollectionElementCategory::Cell) found.push_back(a.indexPath);
+        ASSERT_EQ(found, expected) << "rect at " << top << " of height " << span;
+      }
+    }
+  }
+}
+
+// After an insertion the layout keeps what lies before the first new item
+// and asks only for the sizes from its line on; the frames are those a whole
+// preparation gives.
+TEST(FlowLayoutTest, InsertedItemsAreLaidOutAsIfFromScratchAskingOnlyFromTheirLine) {
+  const struct {
+    const char* name;
+    std::function<Size(const IndexPath&)> size;
+    double lineSpacing;
+    std::vector<long> counts;     // before
+    std::vector<IndexPath> inserted;
+    int sizesAsked;               // in the insertion's pass
+  } cases[] = {
+      {"appended to one column", [](const IndexPath&) { return Size{320, 40}; }, 0, {100},
+       {IndexPath::forItem(100, 0), IndexPath::forItem(101, 0)}, 3},
+      {"appended to a half-full line of two", [](const IndexPath&) { return Size{160, 40}; }, 5, {101},
+       {IndexPath::forItem(101, 0), IndexPath::forItem(102, 0), IndexPath::forItem(103, 0)}, 4},
+      {"a taller item joins the last line", [](const IndexPath& p) { return Size{160, p.item == 11 ? 90.0 : 40.0}; }, 5,
+       {11}, {IndexPath::forItem(11, 0)}, 2},
+      {"inserted in the middle", [](const IndexPath& p) { return Size{100, double(10 + (p.item * 37) % 90)}; }, 3, {60},
+       {IndexPath::forItem(30, 0)}, 31},  // from item 30, the first of its line of three
+      {"appended to the first of several sections",
+       [](const IndexPath& p) { return Size{100, double(20 + p.section * 10)}; }, 2, {40, 0, 7},
+       {IndexPath::forItem(40, 0)}, 2 + 7},  // item 39 alone on its line, then the last section
+      {"lines that overlap (negative spacing)", [](const IndexPath& p) { return Size{320, double(20 + p.item % 5 * 30)}; },
+       -60, {50}, {IndexPath::forItem(50, 0)}, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto sizing = std::make_shared<Sizing>();
+    sizing->size = c.size;
+    sizing->lineSpacing = c.lineSpacing;
+    sizing->header = {0, 25};
+    sizing->footer = {0, 15};
+    auto grown = layOut(320, c.counts, sizing);
+    std::vector<long> after = c.counts;
+    for (const auto& path : c.inserted) ++after[size_t(path.section)];
+    *grown.source = Source(after);
+    sizing->sizeQuestions = 0;
+    grown.view->insertItemsAtIndexPaths(c.inserted);
+    grown.view->layoutIfNeeded();
+    EXPECT_EQ(sizing->sizeQuestions, c.sizesAsked);
+
+    auto fresh = layOut(320, after, sizing);
+    EXPECT_EQ(grown.view->contentSize(), fresh.view->contentSize());
+    for (long section = 0; section < long(after.size()); ++section) {
+      for (long item = 0; item < after[size_t(section)]; ++item)
+        ASSERT_EQ(grown.item(item, section), fresh.item(item, section)) << "item " << item << " of " << section;
+      for (const auto& kind : {kit::CollectionElementKindSectionHeader, kit::CollectionElementKindSectionFooter})
+        EXPECT_EQ(grown.supplementary(kind, section), fresh.supplementary(kind, section)) << kind << " " << section;
+    }
+    const Rect everything{0, -100, 320, fresh.view->contentSize().height + 200};
+    EXPECT_EQ(grown.layout->layoutAttributesForElementsInRect(everything).size(),
+              fresh.layout->layoutAttributesForElementsInRect(everything).size());
+  }
+}
+
 TEST(FlowLayoutTest, InvalidationAsksTheSizesAgainAndFollowsTheWidth) {
   auto sizing = std::make_shared<Sizing>();
   // As the wall: half the width on a wide screen, the whole width otherwise.

@@ -10,8 +10,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -634,6 +637,58 @@ TEST_F(URLLoaderTest, HTTPSWithTheTestAuthorityThroughARoute) {
   EXPECT_EQ(result.body, "hello video.tavrinmedia.com");
 }
 
+// The authority file is looked at on every new connection: a file written
+// again, to the same size, is trusted as it is now.
+TEST_F(URLLoaderTest, TheAuthorityFileIsTrustedAsItIsNow) {
+  LocalServer server(tlsServer("server.pem", "server.key"));  // one request a connection
+  server.start();
+  kit::URLLoader::addRoute("api.tavrinmedia.com:" + std::to_string(server.port()),
+                           "127.0.0.1:" + std::to_string(server.port()));
+  const std::string url = "https://api.tavrinmedia.com:" + std::to_string(server.port()) + "/hello";
+  const std::string file = ::testing::TempDir() + "url-loader-authority.pem";
+  auto contentsOf = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string authority = contentsOf(kCertDir + "/ca.pem");
+  const std::string other = contentsOf(kCertDir + "/untrusted.pem");  // signed the server not
+  ASSERT_FALSE(authority.empty());
+  ASSERT_FALSE(other.empty());
+  kit::settings::set("KIT_CA_FILE", file);
+
+  // Of one size, so that only the file's times tell them apart.
+  const size_t size = std::max(authority.size(), other.size());
+  auto padded = [size](std::string text) {
+    text.resize(size, '\n');
+    return text;
+  };
+  const struct {
+    const char* name;
+    std::string contents;
+    bool trusted;
+  } steps[] = {
+      {"the authority", padded(authority), true},
+      {"another certificate", padded(other), false},
+      {"the authority again", padded(authority), true},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    {
+      std::ofstream out(file, std::ios::binary | std::ios::trunc);
+      out << step.contents;
+    }
+    const auto result = send(get(url));
+    if (step.trusted) {
+      ASSERT_TRUE(result.received()) << result.error->message;
+      EXPECT_EQ(result.body, "hello api.tavrinmedia.com:" + std::to_string(server.port()));
+    } else {
+      ASSERT_TRUE(result.error.has_value());
+      EXPECT_EQ(result.error->code, Code::SecureConnection) << result.error->message;
+    }
+  }
+  std::remove(file.c_str());
+}
+
 TEST_F(URLLoaderTest, UnverifiedCertificatesAreTransportErrors) {
   LocalServer trusted(tlsServer("server.pem", "server.key"));
   LocalServer untrusted(tlsServer("untrusted.pem", "untrusted.key"));
@@ -909,7 +964,8 @@ TEST_F(URLLoaderTest, CompletionsRunOnTheQueueTheCallerNamed) {
   EXPECT_EQ(onWorkers, kCount);
   EXPECT_EQ(onMain, kCount);
   EXPECT_EQ(wrongThread, 0);
-  // The count drops just after the completion is posted, on the network thread.
+  // A transfer stops counting just after its completion is posted, so the
+  // last may still count while its completion runs.
   EXPECT_TRUE(pumpUntil([] { return kit::URLLoader::shared().activeTransfers() == 0; }, kWait));
 }
 
@@ -978,6 +1034,24 @@ TEST(URLLoaderExitTest, ExitingWithTransfersInFlightIsClean) {
         std::exit(0);
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+
+// A send that comes after the loader stopped at exit (from an exit handler
+// that ran after the loader's own) is answered once, as cancelled.
+TEST(URLLoaderExitTest, ASendAfterTheLoaderStoppedIsCancelledOnce) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        // Registered before the loader's own handler, so it runs after it.
+        std::atexit([] {
+          const auto result = kit::URLLoader::shared().sendSynchronous(get("https://127.0.0.1:9/late"));
+          if (result.error && result.error->code == Code::Cancelled) std::fputs("late send cancelled\n", stderr);
+        });
+        kit::URLLoader::shared();
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "late send cancelled");
 }
 
 }  // namespace

@@ -348,6 +348,24 @@ TEST_F(StandInServiceTest, ScriptedRepliesWinAndCountDown) {
   EXPECT_EQ(cleared->status, 404);
 }
 
+// A pre-compressed reply goes out as it was made, whether or not the client
+// asks for gzip: never compressed a second time.
+TEST_F(StandInServiceTest, AGzippedScriptIsSentCompressedOnce) {
+  const std::string page = R"({"offers":[{"offer_id":"1","name":"Castle Builder"}]})";
+  service().script("GET", kAPI, "/fixed.json", ScriptedReply::gzipped(page));
+  for (const bool asks : {true, false}) {
+    SCOPED_TRACE(asks ? "asks for gzip" : "asks for nothing");
+    httplib::Headers headers;
+    if (asks) headers.emplace("Accept-Encoding", "gzip");
+    auto result = send(service(), {"https", kAPI, "GET", "/fixed.json", ""}, headers);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 200);
+    EXPECT_EQ(result->get_header_value_count("Content-Encoding"), 1u);
+    EXPECT_EQ(result->get_header_value("Content-Encoding"), "gzip");
+    EXPECT_EQ(result->body, page);  // httplib's client decodes one layer
+  }
+}
+
 TEST_F(StandInServiceTest, ScriptedDelayHoldsTheReply) {
   service().script("GET", kVideo, "/v1/publisher/77/mobile-video/5/offer.json",
                    {.status = 204, .delaySeconds = 0.3});
