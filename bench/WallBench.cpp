@@ -21,7 +21,6 @@
 #include <nlohmann/json.hpp>
 
 #include "bench/BenchService.h"
-#include "kit/ui/ActivityIndicator.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/ClassRegistry.h"
 #include "kit/ui/Testing.h"
@@ -30,6 +29,7 @@
 #include "kit/ui/Window.h"
 #include "TavrinMedia/FrameworkClasses.h"
 #include "TavrinMedia/offerwall/TNOffersViewController.h"
+#include "tests/offerwall/OfferWallTestPeers.h"
 
 namespace {
 
@@ -56,15 +56,6 @@ std::string fixedPage() {
   return nlohmann::json{{"offers", page}}.dump();
 }
 
-template <class T = kit::View>
-std::shared_ptr<T> outlet(const std::shared_ptr<kit::View>& root, const std::string& name) {
-  if (!root) return nullptr;
-  if (root->nibOutletName() == name) return std::dynamic_pointer_cast<T>(root);
-  for (const auto& child : root->subviews())
-    if (auto found = outlet<T>(child, name)) return found;
-  return nullptr;
-}
-
 // A wall presented on a fresh window, and what a user does with it.
 class PresentedWall {
  public:
@@ -82,9 +73,8 @@ class PresentedWall {
     bool presented = false;
     root_->present(wall_, false, [&] { presented = true; });
     ok_ = bench::pumpUntil([&] { return presented && !busy() && offers() > 0; });
-    list_ = outlet<kit::CollectionView>(wall_->view(), "collectionView");
-    spinner_ = outlet<kit::ActivityIndicator>(wall_->view(), "activityIndicator");
-    ok_ = ok_ && list_ && spinner_;
+    list_ = peer().collectionView();
+    ok_ = ok_ && list_;
     settle();
   }
   ~PresentedWall() {
@@ -101,13 +91,10 @@ class PresentedWall {
 
   // The rows of the list: the offers and the one or two rows above them.
   long offers() const {
-    auto list = list_ ? list_ : outlet<kit::CollectionView>(wall_->view(), "collectionView");
+    auto list = peer().collectionView();
     return list ? list->numberOfItemsInSection(0) : 0;
   }
-  bool busy() const {
-    auto spinner = spinner_ ? spinner_ : outlet<kit::ActivityIndicator>(wall_->view(), "activityIndicator");
-    return spinner && spinner->isAnimating();
-  }
+  bool busy() const { return peer().loadingOffers() || peer().loadingSurveys(); }
 
   // Scrolls to the end, which asks for the next page, and waits until it shows.
   bool appendPage() {
@@ -137,8 +124,9 @@ class PresentedWall {
 
   std::shared_ptr<kit::ViewController> root_;
   std::shared_ptr<TNOffersViewController> wall_;
+  tavrin::testing::TNOffersViewControllerTestPeer peer() const { return tavrin::testing::TNOffersViewControllerTestPeer(*wall_); }
+
   std::shared_ptr<kit::CollectionView> list_;
-  std::shared_ptr<kit::ActivityIndicator> spinner_;
   bool ok_ = false;
 };
 
