@@ -4,6 +4,7 @@
 
 #include "kit/ui/Animation.h"
 #include "kit/ui/VisualEffectView.h"
+#include "TavrinMedia/marketresearch/TNMarketResearchViewController.h"
 
 namespace tavrin {
 
@@ -80,10 +81,7 @@ void WallPanel::close(const Host& host) {
   if (slide_) slide_->setConstant(offScreen(host));
   // The completion takes off the screen this call closes, not a newer one.
   animateLayout(host.wall.view(), kClosing, [closing = screen_](bool) {
-    if (!closing) return;
-    closing->willMoveToParentViewController(nullptr);
-    if (auto shown = closing->viewIfLoaded()) shown->removeFromSuperview();
-    closing->removeFromParentViewController();
+    if (closing) removeEmbeddedChild(*closing);
   });
   if (host.closeButton) host.closeButton->setHidden(false);
   open_ = false;
